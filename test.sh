@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# test.sh: installs what is missing, builds, and runs every test:
+#   1. the whole suite (build/),
+#   2. the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/),
+#   3. the sound tests under ThreadSanitizer (build-tsan/),
+#   4. each fuzz target for a short time (build-fuzz/, clang), when there are any.
+# Exits non-zero on the first failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+jobs=${KORUMELI_JOBS:-$(nproc)}
+export CTEST_OUTPUT_ON_FAILURE=1
+
+./scripts/deps.sh
+
+echo "== build and test"
+./scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build -j "$jobs" --timeout 600
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DKORUMELI_SANITIZE=address;undefined" -DKORUMELI_BUILD_BENCH=OFF
+ctest --test-dir build-asan -j "$jobs" --timeout 900
+
+if ls tests/unit/sound/*.cpp >/dev/null 2>&1; then
+  echo "== ThreadSanitizer (sound)"
+  KORUMELI_TARGETS=unit_sound ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORUMELI_SANITIZE=thread -DKORUMELI_BUILD_BENCH=OFF
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    ctest --test-dir build-tsan -j "$jobs" -L unit_sound --timeout 900
+fi
+
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+  echo "== fuzz targets (short)"
+  ./scripts/fuzz.sh "${KORUMELI_FUZZ_SECONDS:-20}"
+fi
+
+echo "== all tests passed"
