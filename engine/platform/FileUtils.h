@@ -1,0 +1,53 @@
+// FileUtils.h: resource lookup through ordered search paths, whole-file reads,
+// the writable directory, directory creation and removal, atomic writes.
+// Main thread and loader threads; the search paths are changed on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+  static void destroyInstance();
+
+  // Search paths: a relative name is looked up in each in order; the first hit wins.
+  void setSearchPaths(const std::vector<std::string>& paths);
+  void addSearchPath(const std::string& path, bool front = false);
+  const std::vector<std::string>& getSearchPaths() const;
+
+  // Absolute path of a file or directory found through the search paths ("" when none).
+  // An absolute name is returned as it is when it exists.
+  std::string fullPathForFilename(const std::string& name) const;
+
+  bool isFileExist(const std::string& name) const;       // regular file, through the search paths
+  bool isDirectoryExist(const std::string& name) const;  // directory, through the search paths
+
+  // Whole-file reads through the search paths; empty on failure (with one log line).
+  std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+  std::string getStringFromFile(const std::string& name) const;
+
+  // The writable directory, always ending in "/". Default: $XDG_DATA_HOME/korumeli/
+  // or ~/.local/share/korumeli/; overridden by setWritablePath (--data-dir, KORUMELI_DATA_DIR).
+  std::string getWritablePath() const;
+  void setWritablePath(const std::string& path);
+
+  bool createDirectory(const std::string& path) const;  // with missing parents; true if it exists after
+  bool removeDirectory(const std::string& path) const;  // with its contents; true if it is gone after
+  bool removeFile(const std::string& path) const;
+
+  // Writes to a temporary name beside the target, then renames over it, so a
+  // reader never sees a half-written file. Creates no directories.
+  bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
+  bool writeStringToFile(const std::string& text, const std::string& path) const;
+
+ private:
+  FileUtils();
+  std::vector<std::string> _searchPaths;
+  std::string _writablePath;
+};
+
+}  // namespace engine
