@@ -32,7 +32,7 @@ enum CLEAR_RANK : int32_t {
 // figures when the music ends; the result screen reads them.
 class PlayData {
  public:
-  static const int64_t MAX_SCORE = 1000000;
+  static constexpr int64_t MAX_SCORE = 1000000;
 
   static PlayData* getInstance();
   static void releaseInstance();

@@ -57,17 +57,17 @@ class SequenceData {
   using EventList = std::deque<sequence_t>;  // a deque: appending never moves an event
 
   // Flag bits of a note's "velocity".
-  static const int LOOSE_NOTE_FLAG = 4;      // a loose (chain) note
-  static const int LOOSE_NOTE_OFF_FLAG = 8;  // on a long-note head: its end is loose
+  static constexpr int LOOSE_NOTE_FLAG = 4;      // a loose (chain) note
+  static constexpr int LOOSE_NOTE_OFF_FLAG = 8;  // on a long-note head: its end is loose
 
   // Results of load.
-  static const int LOAD_OK = 0;          // also when loading stopped at the track limit
-  static const int LOAD_MALFORMED = -1;  // not well-formed XML; nothing new is kept
+  static constexpr int LOAD_OK = 0;          // also when loading stopped at the track limit
+  static constexpr int LOAD_MALFORMED = -1;  // not well-formed XML; nothing new is kept
   // Well-formed, but no "seqdata", a track without "track_number", or track 0,
   // 1 or 2 missing: the play must refuse it. What did load is kept.
-  static const int LOAD_UNUSABLE = -2;
+  static constexpr int LOAD_UNUSABLE = -2;
 
-  static const int MAX_TRACKS = 4;
+  static constexpr int MAX_TRACKS = 4;
 
   static const std::map<std::string, SEQ_TYPE, std::less<>> _seqTypeMap;
   static const std::map<std::string, SEQ_VALUE, std::less<>> _seqValueMap;
