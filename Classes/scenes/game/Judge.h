@@ -12,8 +12,8 @@ enum JUDGE : int32_t {
   JUDGE_MISS = 4,
 };
 
-// The per-frame judge of touches joins this class together with the play scene;
-// the static tests below need no play state and are shared with the object manager.
+// The static tests need no play state: the object manager's nearest-note search
+// uses them too. The per-frame judging of touches belongs here as well.
 class Judge {
  public:
   // Timing windows in ms. The normal set judges taps; the light set judges

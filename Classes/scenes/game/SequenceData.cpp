@@ -135,6 +135,11 @@ std::shared_ptr<SequenceData> SequenceData::create(const char* text) {
 }
 
 int SequenceData::load(const char* text) {
+  _loadResult = loadText(text);
+  return _loadResult;
+}
+
+int SequenceData::loadText(const char* text) {
   tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
   if (!text || doc.Parse(text) != tinyxml2::XML_SUCCESS) {
     engine::log(kTag, "chart is not well-formed XML: %s", text ? doc.ErrorStr() : "no text");
@@ -158,14 +163,6 @@ int SequenceData::load(const char* text) {
     }
   }
   return usable ? LOAD_OK : LOAD_UNUSABLE;
-}
-
-bool SequenceData::isPlayable(int difficulty) const {
-  for (int number : {0, difficulty == DIFFICULTY_NORMAL ? 1 : 2}) {
-    auto track = tracks.find(number);
-    if (track == tracks.end() || !track->second) return false;
-  }
-  return true;
 }
 
 void SequenceData::reset() {

@@ -64,7 +64,7 @@ class SequenceData {
   static constexpr int LOAD_OK = 0;          // also when loading stopped at the track limit
   static constexpr int LOAD_MALFORMED = -1;  // not well-formed XML; nothing new is kept
   // Well-formed, but no "seqdata", a track without "track_number", or track 0,
-  // 1 or 2 missing: the play must refuse it. What did load is kept.
+  // 1 or 2 missing. What did load is kept.
   static constexpr int LOAD_UNUSABLE = -2;
 
   static constexpr int MAX_TRACKS = 4;
@@ -72,14 +72,15 @@ class SequenceData {
   static const std::map<std::string, SEQ_TYPE, std::less<>> _seqTypeMap;
   static const std::map<std::string, SEQ_VALUE, std::less<>> _seqValueMap;
 
-  // A new chart with load(text) run on it; the load result is dropped (see isPlayable).
+  // A new chart with load(text) run on it; the load result is dropped (see isUsable).
   static std::shared_ptr<SequenceData> create(const char* text);
 
   // Parses a whole NUL-terminated chart text. Returns LOAD_OK, LOAD_MALFORMED or LOAD_UNUSABLE.
   int load(const char* text);
 
-  // Whether track 0 and the track of `difficulty` exist, so the play can use them.
-  bool isPlayable(int difficulty) const;
+  // Whether the last load gave LOAD_OK: tracks 0, 1 and 2 exist and nothing was
+  // lost. A play refuses a chart that is not usable.
+  bool isUsable() const { return _loadResult == LOAD_OK; }
 
   // Clears every event's flags and verdict.
   void reset();
@@ -111,5 +112,8 @@ class SequenceData {
   std::map<int, std::shared_ptr<EventList>> tracks;
 
  private:
+  int loadText(const char* text);
   float calcLineRate(int64_t now, bool barsOnly);
+
+  int _loadResult = LOAD_UNUSABLE;  // nothing loaded yet
 };

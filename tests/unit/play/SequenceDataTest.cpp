@@ -70,8 +70,7 @@ class SequenceDataTest : public testing::Test {
 TEST_F(SequenceDataTest, LoadsTracksEventsAndValuesInFileOrder) {
   loadBasic();
   EXPECT_EQ(data.tracks.size(), 3u);
-  EXPECT_TRUE(data.isPlayable(DIFFICULTY_NORMAL));
-  EXPECT_TRUE(data.isPlayable(DIFFICULTY_HARD));
+  EXPECT_TRUE(data.isUsable());
 
   const SequenceData::EventList& common = **data.getCommonEvenList();
   ASSERT_EQ(common.size(), 6u);
@@ -285,44 +284,46 @@ TEST_F(SequenceDataTest, BrokenAndUnusableCharts) {
     const char* name;
     std::string text;
     int result;
-    bool normalPlayable;
-    bool hardPlayable;
+    size_t tracksKept;
   };
   const std::string t0 = track(0, line("bar", 0));
   const std::string t1 = track(1, note(1000, 0));
   const std::string t2 = track(2, note(1000, 0));
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
   const Case cases[] = {
-      {"empty text", "", SequenceData::LOAD_MALFORMED, false, false},
-      {"unclosed", "<seqdata><track>", SequenceData::LOAD_MALFORMED, false, false},
-      {"not xml", "seq", SequenceData::LOAD_MALFORMED, false, false},
-      {"no seqdata", "<chart>" + t0 + t1 + t2 + "</chart>", SequenceData::LOAD_UNUSABLE, false,
-       false},
-      {"no tracks", "<seqdata><version>1</version></seqdata>", SequenceData::LOAD_UNUSABLE, false,
-       false},
-      {"no common track", "<seqdata>" + t1 + t2 + "</seqdata>", SequenceData::LOAD_UNUSABLE, false,
-       false},
-      {"no hard track", "<seqdata>" + t0 + t1 + "</seqdata>", SequenceData::LOAD_UNUSABLE, true,
-       false},
+      {"nested too deep", "<seqdata>" + deep, SequenceData::LOAD_MALFORMED, 0},
+      {"empty text", "", SequenceData::LOAD_MALFORMED, 0},
+      {"unclosed", "<seqdata><track>", SequenceData::LOAD_MALFORMED, 0},
+      {"not xml", "seq", SequenceData::LOAD_MALFORMED, 0},
+      {"no seqdata", "<chart>" + t0 + t1 + t2 + "</chart>", SequenceData::LOAD_UNUSABLE, 0},
+      {"no tracks", "<seqdata><version>1</version></seqdata>", SequenceData::LOAD_UNUSABLE, 0},
+      {"no common track", "<seqdata>" + t1 + t2 + "</seqdata>", SequenceData::LOAD_UNUSABLE, 2},
+      {"no hard track", "<seqdata>" + t0 + t1 + "</seqdata>", SequenceData::LOAD_UNUSABLE, 2},
       {"track without number",
        "<seqdata>" + t0 + t1 + "<track>" + note(5, 0) + "</track>" + t2 + "</seqdata>",
-       SequenceData::LOAD_UNUSABLE, true, true},
+       SequenceData::LOAD_UNUSABLE, 3},
       {"blank track number",
        "<seqdata>" + t0 + t1 + t2 + "<track><track_number> </track_number></track></seqdata>",
-       SequenceData::LOAD_UNUSABLE, true, true},
+       SequenceData::LOAD_UNUSABLE, 3},
   };
   for (const Case& c : cases) {
     SequenceData chartData;
     EXPECT_EQ(chartData.load(c.text.c_str()), c.result) << c.name;
-    EXPECT_EQ(chartData.isPlayable(DIFFICULTY_NORMAL), c.normalPlayable) << c.name;
-    EXPECT_EQ(chartData.isPlayable(DIFFICULTY_HARD), c.hardPlayable) << c.name;
+    EXPECT_FALSE(chartData.isUsable()) << c.name;
+    EXPECT_EQ(chartData.tracks.size(), c.tracksKept) << c.name;
+    EXPECT_FALSE(SequenceData::create(c.text.c_str())->isUsable()) << c.name;
   }
   EXPECT_EQ(data.load(nullptr), SequenceData::LOAD_MALFORMED);
+  EXPECT_FALSE(data.isUsable());
+  EXPECT_TRUE(SequenceData::create(chart("", "").c_str())->isUsable());
 }
 
 TEST_F(SequenceDataTest, MalformedTextKeepsWhatWasLoaded) {
   loadBasic();
   EXPECT_EQ(data.load("<seqdata><track><track_number>1</track_number>"),
             SequenceData::LOAD_MALFORMED);
+  EXPECT_FALSE(data.isUsable());
   EXPECT_EQ((*data.getEventList(DIFFICULTY_NORMAL))->size(), 10u);
 
   auto created = SequenceData::create("<broken");
@@ -338,7 +339,7 @@ TEST_F(SequenceDataTest, MissingTracksReadAsEmptyWithoutCrashing) {
   EXPECT_EQ(*data.getEventList(DIFFICULTY_HARD), nullptr);
   data.reset();
   data.shiftTime(1000);
-  EXPECT_FALSE(data.isPlayable(DIFFICULTY_HARD));
+  EXPECT_FALSE(data.isUsable());
 }
 
 }  // namespace
