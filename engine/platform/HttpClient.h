@@ -26,8 +26,8 @@ class HttpClient {
   static constexpr long DEFAULT_CONNECT_TIMEOUT_SECONDS = 15;
   static constexpr long DEFAULT_STALL_TIMEOUT_SECONDS = 30;
 
-  static HttpClient* getInstance();  // the game's shared client, made on first use
-  static void destroyInstance();     // shuts it down (see shutdown)
+  static HttpClient* getInstance();  // the game's shared client, made on the first call (main thread)
+  static void destroyInstance();     // main thread; shuts it down (see shutdown)
 
   HttpClient();   // starts the network thread
   ~HttpClient();  // shutdown()

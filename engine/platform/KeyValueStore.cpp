@@ -130,18 +130,19 @@ bool KeyValueStore::exec(const char* sql) {
 bool KeyValueStore::quickCheck() {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &stmt, nullptr);
-  bool ok = false;
+  const char* report = nullptr;
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
-    const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
-    ok = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+    if (rc == SQLITE_ROW) report = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  bool ok = report && std::strcmp(report, "ok") == 0;
+  if (!ok) {
+    // A report other than "ok" is damage; an error such as a lock held elsewhere is not,
+    // and must not get a good store moved aside.
+    _damaged = _damaged || rc == SQLITE_ROW || isDamage(rc);
+    log(TAG, "quick_check failed: %s", report ? report : sqlite3_errmsg(_db));
   }
   sqlite3_finalize(stmt);
-  if (!ok) {
-    // Any answer but "ok" means damage, also when the check itself could not run on it.
-    _damaged = true;
-    log(TAG, "quick_check failed: %s", sqlite3_errmsg(_db));
-  }
   return ok;
 }
 
