@@ -233,7 +233,7 @@ std::string KeyValueStore::getStringForKey(const char* key, const std::string& d
 }
 
 void KeyValueStore::setIntegerForKey(const char* key, int value) {
-  if (!_db || !key || !beginWrite()) return;
+  if (!beginWrite(key)) return;
   sqlite3_reset(_upsert);
   sqlite3_bind_text(_upsert, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_int(_upsert, 2, value);
@@ -241,7 +241,7 @@ void KeyValueStore::setIntegerForKey(const char* key, int value) {
 }
 
 void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
-  if (!_db || !key || !beginWrite()) return;
+  if (!beginWrite(key)) return;
   sqlite3_reset(_upsert);
   sqlite3_bind_text(_upsert, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(_upsert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -249,7 +249,7 @@ void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
 }
 
 void KeyValueStore::deleteValueForKey(const char* key) {
-  if (!_db || !key || !beginWrite()) return;
+  if (!beginWrite(key)) return;
   sqlite3_reset(_delete);
   sqlite3_bind_text(_delete, 1, key, -1, SQLITE_TRANSIENT);
   runStep(_delete, "delete");
@@ -261,7 +261,12 @@ void KeyValueStore::flush() {
   exec("COMMIT");
 }
 
-bool KeyValueStore::beginWrite() {
+bool KeyValueStore::beginWrite(const char* key) {
+  if (!key) return false;
+  if (!_db) {
+    log(TAG, "store not open, write of %s dropped", key);
+    return false;
+  }
   if (!sqlite3_get_autocommit(_db)) return true;
   return exec("BEGIN IMMEDIATE");
 }
