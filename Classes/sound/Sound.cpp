@@ -1,0 +1,76 @@
+// Sound.cpp: engine start, stop, pause and the per-block mixing entry.
+#include "sound/Sound.h"
+
+#include <cstring>
+
+#include "sound/SoundCommandManager.h"
+#include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceVirtual.h"
+#include "sound/SoundNodePool.h"
+
+namespace sound {
+
+namespace {
+Sound* gInstance = nullptr;
+}
+
+Sound* Sound::getInstance() {
+  if (!gInstance) gInstance = new Sound();
+  return gInstance;
+}
+
+void Sound::releaseInstance() {
+  delete gInstance;
+  gInstance = nullptr;
+}
+
+Sound::Sound() : _root(std::make_shared<SoundMixer>()) {}
+
+Sound::~Sound() {
+  finalize();
+  _root.reset();
+}
+
+int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
+  finalize();
+  if (format) _format = *format;
+  // The audio thread must never be the one that creates these.
+  SoundCommandManager::getInstance();
+  SoundNodePool::getInstance();
+  if (device == E_SOUND_DEVICE_VIRTUAL) {
+    _device = std::make_unique<SoundDeviceVirtual>(this);
+  } else {
+    _device = std::make_unique<SoundDeviceSDL>(this);
+  }
+  int result = _device->initialize(&_format);
+  if (result != 0) _device.reset();  // the device logged why
+  return result;
+}
+
+void Sound::finalize() {
+  if (!_device) return;
+  _device->finalize();
+  _device.reset();
+}
+
+void Sound::pause() {
+  if (_device) _device->onPause();
+}
+
+void Sound::resume() {
+  if (_device) _device->onResume();
+}
+
+SoundDeviceVirtual* Sound::getVirtualDevice() const { return dynamic_cast<SoundDeviceVirtual*>(_device.get()); }
+
+void Sound::onMix(void* block, int byteLength, int divisorA, int divisorB) {
+  std::memset(block, 0, static_cast<size_t>(byteLength));
+  SoundCommandManager::getInstance()->execute();
+  if (divisorA > 0 && divisorB > 0) {
+    _root->writeBuffer(static_cast<int16_t*>(block), byteLength / divisorA / divisorB, _format);
+  }
+  _root->updateStatus();
+  SoundNodePool::getInstance()->checkGarbageCollection();
+}
+
+}  // namespace sound
