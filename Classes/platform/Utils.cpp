@@ -1,6 +1,8 @@
 // Utils.cpp: asset files, paths, JSON member reads and string-level ciphers.
 #include "platform/Utils.h"
 
+#include "base/Director.h"
+#include "base/Node.h"
 #include "platform/Crypto.h"
 #include "platform/NativeBridge.h"
 #include "platform/NativeBridgeAndroid.h"
@@ -159,6 +161,45 @@ void Utils::rapidjsonGetArray(const rapidjson::Value& object, const char* name,
   const auto* v = findMember(object, name);
   if (!v || !v->IsArray() || !each) return;
   for (const auto& element : v->GetArray()) each(element);
+}
+
+// ---- scene graph
+
+void Utils::setPositionTop(engine::Node* node) {
+  if (!node) return;
+  auto* director = engine::Director::getInstance();
+  node->setPositionY(director->getVisibleOrigin().y + director->getVisibleSize().height);
+}
+
+void Utils::setPositionBottom(engine::Node* node) {
+  if (node) node->setPositionY(engine::Director::getInstance()->getVisibleOrigin().y);
+}
+
+void Utils::setPositionLeft(engine::Node* node) {
+  if (node) node->setPositionX(engine::Director::getInstance()->getVisibleOrigin().x);
+}
+
+void Utils::setPositionRight(engine::Node* node) {
+  if (!node) return;
+  auto* director = engine::Director::getInstance();
+  node->setPositionX(director->getVisibleOrigin().x + director->getVisibleSize().width);
+}
+
+engine::Action* Utils::getFirstAction(engine::Node* node) {
+  if (!node || node->getRunningActions().empty()) return nullptr;
+  return node->getRunningActions().front();
+}
+
+void Utils::setGlobalZOrderRecursive(engine::Node* node, float globalZOrder) {
+  if (!node) return;
+  node->setGlobalZOrder(globalZOrder);
+  for (engine::Node* child : node->getChildren()) setGlobalZOrderRecursive(child, globalZOrder);
+}
+
+void Utils::setColorRecursive(engine::Node* node, const engine::Color3B& color) {
+  if (!node) return;
+  node->setColor(color);
+  for (engine::Node* child : node->getChildren()) setColorRecursive(child, color);
 }
 
 // ---- string-level ciphers

@@ -3,12 +3,19 @@
 // Main thread and loader threads (files); everything else is pure.
 #pragma once
 
+#include "base/Color.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Action;
+class Node;
+}  // namespace engine
 
 class Utils {
  public:
@@ -44,6 +51,16 @@ class Utils {
   static bool rapidjsonGetBool(const rapidjson::Value& object, const char* name);  // only the literal true
   static void rapidjsonGetArray(const rapidjson::Value& object, const char* name,
                                 const std::function<void(const rapidjson::Value&)>& each);
+
+  // ---- scene graph (all accept null and then do nothing)
+  // Put the node's y at the top or bottom of the visible area, or its x at the left or right.
+  static void setPositionTop(engine::Node* node);
+  static void setPositionBottom(engine::Node* node);
+  static void setPositionLeft(engine::Node* node);
+  static void setPositionRight(engine::Node* node);
+  static engine::Action* getFirstAction(engine::Node* node);  // the oldest running action, or null
+  static void setGlobalZOrderRecursive(engine::Node* node, float globalZOrder);
+  static void setColorRecursive(engine::Node* node, const engine::Color3B& color);
 
   // ---- string-level ciphers
   // AES-128-ECB over the text padded with 1 to 16 spaces, then URL-safe Base64.
