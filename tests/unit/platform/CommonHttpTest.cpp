@@ -57,7 +57,10 @@ class CommonHttp : public ::testing::Test {
     layer = engine::Layer::create();
     layer->retain();
   }
-  void TearDown() override { layer->release(); }
+  void TearDown() override {
+    layer->release();
+    engine::AutoreleasePool::getInstance().drain();
+  }
 
   // Runs a blocker request and records what the layer held when the callback ran.
   struct Outcome {
