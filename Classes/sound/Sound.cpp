@@ -67,7 +67,9 @@ void Sound::onMix(void* block, int byteLength, int divisorA, int divisorB) {
   std::memset(block, 0, static_cast<size_t>(byteLength));
   SoundCommandManager::getInstance()->execute();
   if (divisorA > 0 && divisorB > 0) {
-    _root->writeBuffer(static_cast<int16_t*>(block), byteLength / divisorA / divisorB, _format);
+    // The block is always 16-bit stereo whatever the record says; only the rate is taken from it.
+    const sound_info_t mixFormat{_format.rate, 16, SoundDevice::BLOCK_CHANNELS};
+    _root->writeBuffer(static_cast<int16_t*>(block), byteLength / divisorA / divisorB, mixFormat);
   }
   _root->updateStatus();
   SoundNodePool::getInstance()->checkGarbageCollection();

@@ -8,6 +8,9 @@
 //   Sound
 //    +-- device (SoundDeviceSDL or SoundDeviceVirtual)
 //    +-- _root (SoundMixer) -- sources
+//
+// Shutdown order (sources point at the root): finalize, SoundManager::releaseInstance,
+// SoundNodePool::releaseInstance, Sound::releaseInstance, SoundCommandManager::releaseInstance.
 #pragma once
 
 #include <memory>
