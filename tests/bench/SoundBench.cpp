@@ -106,7 +106,8 @@ void BM_MixBlock(benchmark::State& state) {
   std::vector<unsigned char> image;
   putTag(image, "RIFF");
   putU32(image, 36 + static_cast<uint32_t>(noise.size() * 2));
-  putTag(image, "WAVEfmt ");
+  putTag(image, "WAVE");
+  putTag(image, "fmt ");
   putU32(image, 16);
   putU16(image, 1);
   putU16(image, 2);
@@ -118,6 +119,10 @@ void BM_MixBlock(benchmark::State& state) {
   putU32(image, static_cast<uint32_t>(noise.size() * 2));
   for (int16_t s : noise) putU16(image, static_cast<uint16_t>(s));
   auto buffer = sound::WaveBuffer::create(image.data(), static_cast<int>(image.size()));
+  if (buffer->getSampleLength() != kRate * 2) {
+    state.SkipWithError("noise buffer did not parse");
+    return;
+  }
   std::vector<std::shared_ptr<sound::SoundSource>> sources;
   for (int i = 0; i < state.range(0); ++i) {
     auto source = sound::SoundSource::create(buffer);
@@ -130,8 +135,7 @@ void BM_MixBlock(benchmark::State& state) {
     device->renderBlocks(1);
     benchmark::DoNotOptimize(device->getLastBlock()[0]);
   }
-  state.counters["block_share"] = benchmark::Counter(1.0 / 125.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
+  state.counters["mixing"] = static_cast<double>(sound::Sound::getInstance()->getRootMixer()->getChildren().size());
   sources.clear();
   sound::Sound::getInstance()->finalize();
   sound::SoundNodePool::releaseInstance();
