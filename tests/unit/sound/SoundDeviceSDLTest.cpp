@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "base/Log.h"
 #include "sound/Sound.h"
@@ -67,6 +68,32 @@ TEST(SoundDeviceSDL, DummyDriverPullsWholeBlocks) {
   device.finalize();
   EXPECT_GE(callback.blocks.load(), 5);
   EXPECT_EQ(callback.badBlocks.load(), 0);
+}
+
+// Numbers each rendered block: block k holds k in every sample.
+class NumberingCallback : public sound::ISoundCallback {
+ public:
+  void onMix(void* block, int byteLength, int, int) override {
+    ++count;
+    std::fill_n(static_cast<int16_t*>(block), byteLength / 2, static_cast<int16_t>(count));
+  }
+  int count = 0;
+};
+
+TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrder) {
+  NumberingCallback callback;
+  sound::SoundDeviceSDL device(&callback);  // not opened: the FIFO alone
+  std::vector<int16_t> stream;
+  for (int len : {1000, 100, 2000, 1536, 6, 3074, 4096}) {
+    std::vector<int16_t> chunk(static_cast<size_t>(len / 2));
+    device.fill(reinterpret_cast<Uint8*>(chunk.data()), len);
+    stream.insert(stream.end(), chunk.begin(), chunk.end());
+  }
+  ASSERT_EQ(stream.size() * 2, 1000u + 100 + 2000 + 1536 + 6 + 3074 + 4096);
+  for (size_t i = 0; i < stream.size(); ++i) {
+    ASSERT_EQ(stream[i], static_cast<int16_t>(i / 768)) << i;  // block 0 is the start-up silence
+  }
+  EXPECT_EQ(callback.count, static_cast<int>((stream.size() - 1) / 768));
 }
 
 TEST(SoundDeviceSDL, UnopenableDeviceLeavesSoundUsable) {
