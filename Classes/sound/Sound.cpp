@@ -43,7 +43,13 @@ int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
     _device = std::make_unique<SoundDeviceSDL>(this);
   }
   int result = _device->initialize(&_format);
-  if (result != 0) _device.reset();  // the device logged why
+  if (result != 0) {
+    // The device logged why. The virtual device keeps the engine whole: with
+    // nobody rendering it, commands wait and sources keep their state; a frame
+    // loop that renders it keeps the play clock running without a sound card.
+    _device = std::make_unique<SoundDeviceVirtual>(this);
+    _device->initialize(&_format);
+  }
   return result;
 }
 

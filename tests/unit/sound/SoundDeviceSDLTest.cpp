@@ -12,6 +12,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 #include "sound/SoundSource.h"
 
@@ -102,15 +103,18 @@ TEST(SoundDeviceSDL, UnopenableDeviceLeavesSoundUsable) {
   sound_info_t format{48000, 16, 2};
   sound::Sound* engineSound = sound::Sound::getInstance();
   EXPECT_NE(engineSound->initialize(&format, sound::E_SOUND_DEVICE_SDL), 0);
-  EXPECT_EQ(engineSound->getDevice(), nullptr);
+  sound::SoundDeviceVirtual* fallback = engineSound->getVirtualDevice();
+  ASSERT_NE(fallback, nullptr);
   engineSound->pause();
   engineSound->resume();
   {
     auto source = sound::SoundSource::create(nullptr);
     source->play(false);
     EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 1u);
-    EXPECT_TRUE(source->isStop());
-    EXPECT_EQ(source->getCurrentTime(), 0);
+    EXPECT_TRUE(source->isStop());  // nothing renders by itself
+    fallback->renderBlocks(2);      // a frame loop that renders keeps time running
+    EXPECT_TRUE(source->isPlay());
+    EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
   }
   engineSound->finalize();
   sound::SoundNodePool::releaseInstance();
