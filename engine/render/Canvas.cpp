@@ -129,10 +129,25 @@ void Canvas::drawTexture(const Affine2D& toDesign, const Texture& texture, const
 
 void Canvas::drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                            float opacity) {
+  const float cornerW[4] = {toClip.apply(Vec3f{dest.x, dest.y, 0.0f}).w,
+                            toClip.apply(Vec3f{dest.x + dest.w, dest.y, 0.0f}).w,
+                            toClip.apply(Vec3f{dest.x, dest.y + dest.h, 0.0f}).w,
+                            toClip.apply(Vec3f{dest.x + dest.w, dest.y + dest.h, 0.0f}).w};
+  int grid = perspectiveGridFor(cornerW);
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, kPerspectiveCols,
-                               kPerspectiveRows);
+  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, grid, grid);
   drawMesh3D(_scratch, toClip, texture.sdl(), opacity);
+}
+
+int Canvas::perspectiveGridFor(const float cornerW[4]) {
+  // Equal w at the corners: the projection is affine over the quad, one quad is exact.
+  // The texture error grows with the ratio of the far and near depths.
+  float lo = std::min({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
+  float hi = std::max({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
+  if (!(lo > 0.0f)) return kMaxPerspectiveGrid;
+  float ratio = hi / lo;
+  if (ratio < 1.002f) return 1;
+  return std::clamp(static_cast<int>(std::ceil((ratio - 1.0f) * 40.0f)), 2, kMaxPerspectiveGrid);
 }
 
 void Canvas::pushClip(const Affine2D& toDesign, const RectF& rect) {

@@ -20,10 +20,9 @@ namespace engine {
 
 class Canvas {
  public:
-  // Grid of a perspective-drawn picture: fine enough that the missing
-  // perspective correction of SDL_RenderGeometry does not show.
-  static constexpr int kPerspectiveCols = 8;
-  static constexpr int kPerspectiveRows = 16;
+  // Finest grid of a perspective-drawn picture: fine enough that the missing
+  // perspective correction of SDL_RenderGeometry does not show at strong tilts.
+  static constexpr int kMaxPerspectiveGrid = 16;
 
   explicit Canvas(SDL_Renderer* renderer) : _renderer(renderer) {}
 
@@ -43,7 +42,8 @@ class Canvas {
   void drawMesh(const Mesh& mesh, const Affine2D& toDesign, SDL_Texture* texture, float opacity = 1.0f);
 
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
-  // Triangles with a vertex on or behind the eye are dropped.
+  // Triangles with a vertex on or behind the eye are dropped. A picture is cut
+  // into a grid as fine as its tilt needs (one quad when it faces the eye).
   void drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                      float opacity = 1.0f);
   void drawMesh3D(const Mesh& mesh, const Mat4f& toClip, SDL_Texture* texture, float opacity = 1.0f);
@@ -55,6 +55,9 @@ class Canvas {
 
   // Segments of a full circle of this local radius under the transform.
   int segmentsFor(const Affine2D& toDesign, float radius) const;
+
+  // Grid cells per side for a picture whose corners have these clip w values.
+  static int perspectiveGridFor(const float cornerW[4]);
 
   int drawCallCount() const { return _drawCalls; }  // SDL_RenderGeometry calls since begin
 

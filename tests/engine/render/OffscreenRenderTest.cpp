@@ -26,26 +26,6 @@ constexpr Rgba kNavy{16, 24, 48, 255};
 constexpr int kTolerance = 8;     // per channel
 constexpr int kAllowedPixels = 50; // of 518400
 
-// A 64 × 64 picture whose quadrants and diagonal show any flip or skew.
-std::string writeTestPicture(const std::string& dir) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-      bool right = x >= 32, bottom = y >= 32;
-      p[0] = right ? 240 : 30;
-      p[1] = bottom ? 200 : 40;
-      p[2] = (right != bottom) ? 220 : 60;
-      p[3] = 255;
-      if (x == y || x == y + 1) p[0] = p[1] = p[2] = 255;
-    }
-  }
-  std::string path = dir + "/picture.png";
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  return path;
-}
-
 struct Variant {
   float circleShift = 0.0f;
   bool hideText = false;
@@ -55,7 +35,7 @@ class OffscreenRender : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = testing_support::makeTempDir("render");
-    picture = writeTestPicture(dir);
+    picture = render_test::writeTestPicture(dir);
     RendererConfig config;
     config.headless = true;
     ASSERT_TRUE(renderer.init(config));
