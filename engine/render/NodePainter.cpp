@@ -76,7 +76,7 @@ Rgba NodePainter::tint(const Color4B& c) const {
   return t.withOpacity(_opacity);
 }
 
-void NodePainter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
+void NodePainter::drawMesh(const Mesh& mesh, const Texture* texture) {
   if (_flat) _canvas.drawMesh(mesh, _affine, texture);
   else _canvas.drawMesh3D(mesh, _toClip, texture);
 }

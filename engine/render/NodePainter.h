@@ -33,7 +33,7 @@ class NodePainter {
   // Null-safe: a picture that is not loaded draws nothing.
   void drawTexture(const Texture* texture, const RectF& rect, Rgba tint);
   void drawPicture(const std::string& name, const RectF& rect);
-  void drawMesh(const Mesh& mesh, SDL_Texture* texture);
+  void drawMesh(const Mesh& mesh, const Texture* texture);
   // One text block with its bottom-left corner at (x, y) in the node's space; returns its size.
   TextImage drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,
                      float wrapWidth = 0.0f, TextAlign align = TextAlign::Left);

@@ -11,6 +11,7 @@
 #include "base/MainThreadQueue.h"
 #include "render/PerspectiveView.h"
 #include "render/Renderer.h"
+#include "render/ScreenshotSchedule.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -206,6 +207,36 @@ TEST_F(OffscreenRender, CaptureSavesTheNextFrameAndReportsItsPath) {
   engine::MainThreadQueue::getInstance().drain();
   engine::setLogQuiet(false);
   EXPECT_FALSE(ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OffscreenRender, ScreenshotOptionSavesTheFrameOfItsNumber) {
+  engine::ScreenshotSchedule shots;
+  engine::setLogQuiet(true);
+  for (const char* bad : {"0:a.png", "x:a.png", "3:", "3", ":a.png", "-1:a.png", "2x:a.png"}) {
+    EXPECT_FALSE(shots.add(bad)) << bad;
+  }
+  engine::setLogQuiet(false);
+  ASSERT_TRUE(shots.add("3:" + dir + "/third.png"));
+  ASSERT_TRUE(shots.add("5:" + dir + "/fifth.png"));
+  for (int frame = 1; frame <= 4; ++frame) {
+    shots.beforeFrame(renderer);
+    engine::Canvas& canvas = renderer.beginFrame(kNavy);
+    canvas.fillCircle({}, {100.0f * static_cast<float>(frame), 270}, 40, Fill::solid({255, 255, 255, 255}));
+    renderer.endFrame();
+  }
+  testing::internal::CaptureStderr();
+  engine::MainThreadQueue::getInstance().drain();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("frame 3 saved"), std::string::npos);
+  EXPECT_EQ(shots.pending(), 1u);  // frame 5 not drawn yet
+  SDL_Surface* third = IMG_Load((dir + "/third.png").c_str());
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(render_test::pixelAt(third, 300, 270).r, 255);  // the third frame's circle
+  EXPECT_EQ(render_test::pixelAt(third, 400, 270).r, kNavy.r);
+  SDL_FreeSurface(third);
 }
 
 }  // namespace
