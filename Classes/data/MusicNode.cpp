@@ -55,7 +55,7 @@ class FolderIndex {
     if (added) it->second = _folder->addChild(std::make_shared<MusicNode>(name));
     return it->second;
   }
-  void add(Ptr child) { _children.emplace(child->getName(), _folder->addChild(std::move(child))); }
+  void add(const Ptr& child) { _children.emplace(child->getName(), _folder->addChild(child)); }
   Ptr find(const std::string& name) const {
     auto it = _children.find(name);
     return it == _children.end() ? nullptr : it->second;
@@ -137,13 +137,18 @@ MusicNode::Ptr MusicNode::addChild(Ptr child) {
 }
 
 MusicNode::Ptr MusicNode::getNode(const std::string& path) const {
-  const size_t start = (!path.empty() && path[0] == '/') ? 1 : 0;
-  const size_t slash = path.find('/', start);
-  const std::string head = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+  return findDescendant(!path.empty() && path[0] == '/' ? path.substr(1) : path);
+}
+
+// After the first segment no "/" is dropped: an empty segment names a folder with an
+// empty name (musics without a reading), so every getPath() leads back to its node.
+MusicNode::Ptr MusicNode::findDescendant(const std::string& path) const {
+  const size_t slash = path.find('/');
+  const std::string head = path.substr(0, slash);
   auto it = std::find_if(_children.begin(), _children.end(), [&](const Ptr& c) { return c->_name == head; });
   if (it == _children.end()) return nullptr;
   if (slash == std::string::npos) return *it;
-  return (*it)->getNode(path.substr(slash + 1));
+  return (*it)->findDescendant(path.substr(slash + 1));
 }
 
 void MusicNode::sortChildren(const Less& less) {

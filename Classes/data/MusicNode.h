@@ -59,6 +59,8 @@ class MusicNode : public std::enable_shared_from_this<MusicNode> {
   int getValue() const { return _value; }
 
  private:
+  Ptr findDescendant(const std::string& path) const;  // path relative to this node
+
   static Ptr _root;
 
   // Weak: a node held by a screen must not dangle when its tree is replaced.
