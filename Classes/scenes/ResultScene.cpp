@@ -164,6 +164,7 @@ void ResultScene::startCount() {
   PlayData* play = PlayData::getInstance();
   const int score = static_cast<int>(play->getScore());
   const int bonus = static_cast<int>(play->getComboBonus());
+  Common::setNumber(_nodes["combo"], 0, false, 0.0f);  // waits at 0 while the score counts
   _incrementers["raw"]->setup(_nodes["raw"], 0, score, COUNT_FRAMES, COUNT_DELAY_FRAMES, [this, bonus] {
     _incrementers["combo"]->setup(_nodes["combo"], 0, bonus, COUNT_FRAMES, COUNT_DELAY_FRAMES, [this] { reveal(); });
   });

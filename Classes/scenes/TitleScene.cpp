@@ -57,11 +57,12 @@ bool TitleScene::init() {
   return true;
 }
 
-bool TitleScene::repairData() {
+bool TitleScene::repairData(const Remover& remove) {
   const std::string root = Utils::getWritableDirectory();
   bool allRemoved = true;
   for (const char* folder : {"music/", "music-image/", "artist-image/", "skin/"}) {
-    if (!engine::FileUtils::getInstance()->removeDirectory(root + folder)) {
+    const std::string path = root + folder;
+    if (!(remove ? remove(path) : engine::FileUtils::getInstance()->removeDirectory(path))) {
       NativeBridgeAndroid::log("REPAIR: could not remove %s", folder);
       allRemoved = false;
     }
@@ -69,7 +70,8 @@ bool TitleScene::repairData() {
   return allRemoved;
 }
 
-void TitleScene::onRepair() {
-  bool done = repairData();
-  CommonDialog::open(this, CommonDialog::SINGLE, REPAIR_TITLE, done ? REPAIR_DONE : REPAIR_FAILED, nullptr);
+void TitleScene::onRepair() { showRepairResult(repairData()); }
+
+engine::Node* TitleScene::showRepairResult(bool succeeded) {
+  return CommonDialog::open(this, CommonDialog::SINGLE, REPAIR_TITLE, succeeded ? REPAIR_DONE : REPAIR_FAILED, nullptr);
 }

@@ -2,6 +2,9 @@
 // repair, and a touch anywhere that starts the start-up data sync.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "base/Layer.h"
 
 namespace engine {
@@ -14,11 +17,16 @@ class TitleScene : public engine::Layer {
   static TitleScene* create();
   bool init() override;
 
+  // Removes one directory with its contents; true when it is gone afterwards.
+  using Remover = std::function<bool(const std::string& path)>;
+
   // Removes the downloaded files (music, jackets, artist pictures, skins) with their
-  // folders. True when every folder is gone afterwards (one that was not there counts).
-  static bool repairData();
+  // folders, every one even when an earlier one fails. True when every folder is gone
+  // afterwards (one that was not there counts). remove: the engine's file utilities by default.
+  static bool repairData(const Remover& remove = nullptr);
   // repairData, then the dialog that says how it went.
   void onRepair();
+  engine::Node* showRepairResult(bool succeeded);
 
   static constexpr const char* LAYOUT = "res/title/title.csb";
   static constexpr const char* BGM = "bgm/bgm_title.ogg";
