@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "base/Log.h"
 #include "layout/LayoutReader.h"
 #include "layout/Timeline.h"
 #include "scenes/game/PlayFieldSource.h"
@@ -98,10 +97,7 @@ int64_t SequenceObject::currentTime() const { return _play ? _play->getCurrentTi
 engine::Node* SequenceObject::loadLayout(const std::string& file, engine::Timeline** timeline) {
   *timeline = nullptr;
   engine::Node* node = engine::LayoutReader::createNodeWithTimeline(file, timeline);
-  if (!node) {
-    engine::log("PLAYFIELD", "%s: not loaded; drawn as nothing", file.c_str());
-    return engine::Node::create();
-  }
+  if (!node) return engine::Node::create();  // the reader has logged why
   if (*timeline) node->runAction(*timeline);
   return node;
 }

@@ -77,7 +77,7 @@ class SequenceObject : public engine::Node {
 
   int64_t currentTime() const;
   // Loads a layout with its timeline running on it. A missing or broken layout
-  // logs and gives an empty node (drawn as nothing) with no timeline.
+  // (logged by the reader) gives an empty node (drawn as nothing) with no timeline.
   static engine::Node* loadLayout(const std::string& file, engine::Timeline** timeline);
   // A line's single picture: loaded, its animation looping from frame 0, centred, added.
   void addLinePicture(const std::string& file, engine::Timeline** animation);
