@@ -21,4 +21,12 @@ void Sprite::setTexture(const std::string& picture) {
   setLook(look);
 }
 
+void Sprite::setTextureRect(const Rect& rect) {
+  _textureRect = rect;
+  Size size = getContentSize();
+  if (rect.size.width > 0.0f) size.width = rect.size.width;
+  if (rect.size.height > 0.0f) size.height = rect.size.height;
+  setContentSize(size);
+}
+
 }  // namespace engine
