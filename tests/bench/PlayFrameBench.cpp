@@ -10,6 +10,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/game/PlayFieldSource.h"
 #include "scenes/game/SequenceData.h"
 #include "scenes/game/SequenceObject.h"
@@ -60,7 +61,11 @@ int64_t densestMoment(SequenceData& chart, size_t* visible) {
 // A play field scrolled frame by frame up to the densest moment of the chart.
 struct PlayField {
   PlayField() {
-    engine::FileUtils::getInstance()->setSearchPaths({testing_support::dataPath("skin/")});
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({testing_support::dataPath("skin/")});
+    const std::string dir = testing_support::makeTempDir("bench-playframe");
+    files->setWritablePath(dir + "/");
+    engine::KeyValueStore::getInstance()->open(dir + "/settings.db");  // player settings at their defaults
     SequenceObject::_objectSpeed = 2;
     const std::string text = testing_support::generateChartText();
     chart = SequenceData::create(text.c_str());
@@ -73,7 +78,10 @@ struct PlayField {
     play.now = moment;
     manager->update(play.now, chart, kDifficulty);
   }
-  ~PlayField() { manager->release(); }
+  ~PlayField() {
+    manager->release();
+    engine::KeyValueStore::getInstance()->close();
+  }
 
   size_t objectsInUse() const {
     size_t count = 0;

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "layout/LayoutReader.h"
+#include "base/Sprite.h"
 #include "layout/Timeline.h"
+#include "platform/Utils.h"
 #include "scenes/game/PlayFieldSource.h"
 #include "ui/Widget.h"
 
@@ -48,10 +49,17 @@ void SequenceObject::setJudgeLinePos(float pos) { JUDGE_LINE_POS = pos; }
 
 void SequenceObject::setSpriteRepeat(engine::Node* node, float height) {
   if (!node) return;
-  // Sprites draw their picture at their content size, so sprites and groups
-  // both take the new height as their content height.
+  // A sprite's taller texture rectangle repeats its picture along the body.
   for (engine::Node* child : node->getChildren()) {
-    child->setContentSize(engine::Size(child->getContentSize().width, height));
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) {
+      engine::Rect rect = sprite->getTextureRect();
+      rect.size.height = height;
+      sprite->setTextureRect(rect);
+      // A rectangle side of 0 means the whole picture: a body of no length must draw nothing.
+      if (height <= 0.0f) sprite->setContentSize(engine::Size(sprite->getContentSize().width, 0.0f));
+    } else {
+      child->setContentSize(engine::Size(child->getContentSize().width, height));
+    }
     setSpriteRepeat(child, height);
   }
 }
@@ -95,16 +103,20 @@ void SequenceObject::updatePosition() {
 int64_t SequenceObject::currentTime() const { return _play ? _play->getCurrentTime() : _lastUpdateTime; }
 
 engine::Node* SequenceObject::loadLayout(const std::string& file, engine::Timeline** timeline) {
-  *timeline = nullptr;
-  engine::Node* node = engine::LayoutReader::createNodeWithTimeline(file, timeline);
+  engine::Node* node = Utils::createCSNodeWithTimeline(file, timeline);
   if (!node) return engine::Node::create();  // the reader has logged why
-  if (*timeline) node->runAction(*timeline);
   return node;
 }
 
 void SequenceObject::addLinePicture(const std::string& file, engine::Timeline** animation) {
   engine::Node* picture = loadLayout(file, animation);
-  if (*animation && (*animation)->getDuration() > 0) (*animation)->gotoFrameAndPlay(0, true);
+  if (*animation) {
+    if ((*animation)->getDuration() > 0) {
+      (*animation)->gotoFrameAndPlay(0, true);
+    } else {
+      (*animation)->gotoFrameAndPause(0);
+    }
+  }
   picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   addChild(picture);
   setTouchdisabled(picture);

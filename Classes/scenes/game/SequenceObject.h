@@ -45,8 +45,9 @@ class SequenceObject : public engine::Node {
   static void setJudgeLinePos(float pos);
 
   // --- Layout helpers ----------------------------------------------------------
-  // Sets the content height of every descendant of node (not node itself): a
-  // long-note body grows with its end.
+  // Gives every descendant of node (not node itself) the height: sprites through
+  // their texture rectangle (the picture repeats), other nodes as content height.
+  // A long-note body grows with its end.
   static void setSpriteRepeat(engine::Node* node, float height);
   // Switches touch off on every widget in the subtree, so pictures never swallow touches.
   static void setTouchdisabled(engine::Node* node);
@@ -76,8 +77,9 @@ class SequenceObject : public engine::Node {
   SequenceObject();
 
   int64_t currentTime() const;
-  // Loads a layout with its timeline running on it. A missing or broken layout
-  // (logged by the reader) gives an empty node (drawn as nothing) with no timeline.
+  // Loads a layout with its timeline running on it (playing from frame 0). A
+  // missing or broken layout (logged by the reader) gives an empty node, drawn
+  // as nothing, and no timeline.
   static engine::Node* loadLayout(const std::string& file, engine::Timeline** timeline);
   // A line's single picture: loaded, its animation looping from frame 0, centred, added.
   void addLinePicture(const std::string& file, engine::Timeline** animation);

@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-#include "layout/LayoutReader.h"
+#include "data/PlayerSettings.h"
+#include "platform/Utils.h"
 #include "scenes/game/BarLine.h"
 #include "scenes/game/BeatLine.h"
 #include "scenes/game/Judge.h"
@@ -21,30 +22,30 @@ bool isLine(int type) { return type == SEQ_TYPE_BAR || type == SEQ_TYPE_BEAT; }
 
 }  // namespace
 
-SequenceObjectManager* SequenceObjectManager::create(PlayFieldSource* play, const settings_t& settings) {
+SequenceObjectManager* SequenceObjectManager::create(PlayFieldSource* play) {
   auto* manager = new SequenceObjectManager();
   manager->_play = play;
-  manager->_settings = settings;
   return engine::finishCreate(manager, manager->init());
 }
 
 bool SequenceObjectManager::init() {
   if (!engine::Node::init()) return false;
-  _judgeLine = engine::LayoutReader::createNode("judge_line/judge_line.csb");
+  const PlayerSettings* settings = PlayerSettings::getInstance();
+  _judgeLine = Utils::createCSNode("judge_line/judge_line.csb");
   if (!_judgeLine) _judgeLine = engine::Node::create();  // the reader logged it; drawn as nothing
   SequenceObject::setTouchdisabled(_judgeLine);
   addChild(_judgeLine);
   _judgeLine->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   _judgeLine->setPosition(SequenceObject::ROAD_WIDTH / 2, SequenceObject::JUDGE_LINE_POS);
-  _judgeLine->setVisible(_settings.visibleJudgeLine);
+  _judgeLine->setVisible(settings->getParam(PlayerSettings::VISIBLE_JUDGE_LINE) != 0);
 
-  _barLineVisible = _settings.visibleBarLine;
+  _barLineVisible = settings->getParam(PlayerSettings::VISIBLE_BAR_LINE) != 0;
   fillPool<BarLine>(SEQ_TYPE_BAR, BAR_POOL_SIZE);
   fillPool<BeatLine>(SEQ_TYPE_BEAT, BEAT_POOL_SIZE);
   fillPool<Note>(SEQ_TYPE_NOTE, NOTE_POOL_SIZE);
   fillPool<NoteOff>(SEQ_TYPE_NOTE_OFF, NOTE_OFF_POOL_SIZE);
 
-  SequenceObject::DISP_OFFSET = _settings.displayOffset;
+  SequenceObject::DISP_OFFSET = settings->getParam(PlayerSettings::DISPLAY_OFFSET);
   return true;
 }
 

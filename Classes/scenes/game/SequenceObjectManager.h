@@ -26,18 +26,11 @@ class SequenceObjectManager : public engine::Node {
   static constexpr int32_t FLAG_ATTACHED = 1;        // event flag: it got an object once
   static constexpr int64_t NEAREST_LIMIT_MS = 10000;  // getNearnestSequence looks no farther
 
-  // The player settings the field is built with ("ps_visible_judge_line",
-  // "ps_visible_barline", "ps_display_offset").
-  struct settings_t {
-    bool visibleJudgeLine = true;
-    bool visibleBarLine = true;
-    int displayOffset = 0;
-  };
-
   // play gives the clock and the played event list; it must outlive the manager.
-  static SequenceObjectManager* create(PlayFieldSource* play, const settings_t& settings);
-  static SequenceObjectManager* create(PlayFieldSource* play) { return create(play, settings_t()); }
-  bool init() override;  // the judge line and all pools, in drawing order
+  static SequenceObjectManager* create(PlayFieldSource* play);
+  // The judge line and all pools, in drawing order, shown as the player settings
+  // say (judge line, bar lines); also takes the display offset from them.
+  bool init() override;
 
   // Attaches newly visible events to free objects, then moves every object.
   // now: play time in ms; difficulty: the DIFFICULTY being played.
@@ -68,7 +61,6 @@ class SequenceObjectManager : public engine::Node {
   void moveObjects(int64_t now);
 
   PlayFieldSource* _play = nullptr;
-  settings_t _settings;
   std::array<ObjectList, POOL_TYPES> _pools;  // by SEQ_TYPE; none and tempo stay empty
   engine::Node* _judgeLine = nullptr;
   bool _barLineVisible = true;

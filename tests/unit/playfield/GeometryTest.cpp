@@ -110,6 +110,7 @@ TEST_F(Geometry, SpriteRepeatStretchesEveryDescendantButTheNode) {
   engine::Node* sprite = body->getChildByName("body");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->getContentSize(), engine::Size(96, 700));
+  EXPECT_EQ(dynamic_cast<engine::Sprite*>(sprite)->getTextureRect().size.height, 700);
   EXPECT_EQ(sprite->getChildByName("edge")->getContentSize(), engine::Size(8, 700));
   SequenceObject::setSpriteRepeat(nullptr, 1);
 }

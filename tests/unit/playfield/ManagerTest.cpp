@@ -12,8 +12,13 @@ namespace {
 
 class Manager : public PlayfieldTest {
  protected:
-  SequenceObjectManager* build(const SequenceObjectManager::settings_t& settings = {}) {
-    SequenceObjectManager* manager = SequenceObjectManager::create(&play, settings);
+  // A manager built with these player settings.
+  SequenceObjectManager* build(bool judgeLine = true, bool barLines = true, int displayOffset = 0) {
+    auto* settings = PlayerSettings::getInstance();
+    settings->setParam(PlayerSettings::VISIBLE_JUDGE_LINE, judgeLine ? 1 : 0);
+    settings->setParam(PlayerSettings::VISIBLE_BAR_LINE, barLines ? 1 : 0);
+    settings->setParam(PlayerSettings::DISPLAY_OFFSET, displayOffset);
+    SequenceObjectManager* manager = SequenceObjectManager::create(&play);
     EXPECT_NE(manager, nullptr);
     return manager;
   }
@@ -31,8 +36,12 @@ class Manager : public PlayfieldTest {
 };
 
 TEST_F(Manager, BuildsTheJudgeLineAndEveryPoolInDrawingOrder) {
+  SequenceObjectManager* defaults = SequenceObjectManager::create(&play);  // nothing stored yet
+  EXPECT_TRUE(defaults->getJudgeLine()->isVisible());
+  EXPECT_TRUE(defaults->isBarLineVisible());
+
   SequenceObject::setJudgeLinePos(120);
-  SequenceObjectManager* manager = build({true, true, 40});
+  SequenceObjectManager* manager = build(true, true, 40);
   const auto& children = manager->getChildren();
   ASSERT_EQ(children.size(), 1u + 10 + 50 + 100 + 100);
   EXPECT_EQ(children[0], manager->getJudgeLine());
@@ -55,7 +64,7 @@ TEST_F(Manager, BuildsTheJudgeLineAndEveryPoolInDrawingOrder) {
   EXPECT_EQ(manager->getUnusedObject(SEQ_TYPE_TEMPO), nullptr);
   EXPECT_EQ(manager->getUnusedObject(99), nullptr);
   EXPECT_EQ(SequenceObject::DISP_OFFSET, 40);
-  EXPECT_FALSE(build({false, true, 0})->getJudgeLine()->isVisible());
+  EXPECT_FALSE(build(false, true, 0)->getJudgeLine()->isVisible());
 }
 
 TEST_F(Manager, AttachesVisibleUnjudgedEventsOnceAndMovesThem) {
@@ -154,7 +163,7 @@ TEST_F(Manager, SurplusThatScrollsOutBeforeAnObjectFreesIsNeverShown) {
 
 TEST_F(Manager, BarLinesSwitchedOffStillTakeEventsButStayHidden) {
   auto chart = makeChart({event("bar", 1000), event("beat", 1250)}, {note(1000, 3)});
-  SequenceObjectManager* manager = build({true, false, 0});
+  SequenceObjectManager* manager = build(true, false, 0);
   EXPECT_FALSE(manager->isBarLineVisible());
   for (int type : {SEQ_TYPE_BAR, SEQ_TYPE_BEAT}) {
     for (SequenceObject* line : *manager->getObjectList(type)) EXPECT_FALSE(line->isVisible());

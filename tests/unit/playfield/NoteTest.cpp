@@ -141,6 +141,23 @@ TEST_F(NoteObject, HeldLongNoteHeadStaysUntilItsEndIsJudged) {
   EXPECT_FALSE(object->isUse());
 }
 
+TEST_F(NoteObject, SkinWithoutHitAnimationsStillFreesJudgedNotes) {
+  engine::setLogQuiet(true);  // only "single" exists in this skin
+  engine::FileUtils::getInstance()->setSearchPaths({testing_support::dataPath("skin_loop_only/")});
+  auto chart = makeChart({}, {note(1000, 2), note(1100, 3)});
+  for (JUDGE grade : {JUDGE_PERFECT, JUDGE_MISS}) {
+    Note* object = attached(&eventAt(chart, 1, grade == JUDGE_PERFECT ? 0 : 1));
+    engine::setLogQuiet(false);
+    ASSERT_NE(object->getCurrentAnimation(), nullptr);
+    play.now = 1000;
+    object->getSequence()->judge = grade;
+    object->setJudge(grade, true);
+    EXPECT_FALSE(object->isUse()) << "a looping head would otherwise stay on the judge line";
+    engine::setLogQuiet(true);
+  }
+  engine::setLogQuiet(false);
+}
+
 // A manager supplies the search from an end to its head.
 class NoteOffObject : public NoteObject {
  protected:

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/AutoreleasePool.h"
+#include "data/PlayerSettings.h"
 #include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/PlayFieldSource.h"
 #include "scenes/game/SequenceData.h"
@@ -62,14 +64,19 @@ inline sequence_t& eventAt(const std::shared_ptr<SequenceData>& chart, int diffi
   return (**chart->getEventList(difficulty))[index];
 }
 
-// The test skin on the search path, the objects' shared settings at their
-// defaults, and the frame's autoreleased nodes drained after each test.
+// The test skin on the search path, a fresh store for the player settings, the
+// objects' shared settings at their defaults, and the frame's autoreleased
+// nodes drained after each test.
 class PlayfieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto* files = engine::FileUtils::getInstance();
     _savedPaths = files->getSearchPaths();
     files->setSearchPaths({testing_support::dataPath("skin/")});
+    const std::string dir = testing_support::makeTempDir("unit-playfield");
+    ASSERT_FALSE(dir.empty());
+    files->setWritablePath(dir + "/");
+    ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(dir + "/settings.db"));
     SequenceObject::JUDGE_LINE_POS = 162.0f;
     SequenceObject::DISP_OFFSET = 0;
     SequenceObject::_objectSpeed = 2;
@@ -78,6 +85,7 @@ class PlayfieldTest : public ::testing::Test {
   void TearDown() override {
     engine::AutoreleasePool::getInstance().drain();
     engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
+    engine::KeyValueStore::getInstance()->close();
   }
 
   // Play time at which an event at time t is drawn at y (speed index 2: 0.8 units per ms).
