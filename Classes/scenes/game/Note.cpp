@@ -1,8 +1,6 @@
 // Note.cpp: head pictures by kind, the judge-line clamp, the long-note body and the hit animations.
 #include "scenes/game/Note.h"
 
-#include <cstring>
-
 #include "layout/Timeline.h"
 
 Note* Note::create() {
