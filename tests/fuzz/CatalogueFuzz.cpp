@@ -1,6 +1,7 @@
 // CatalogueFuzz.cpp: arbitrary bytes as the catalogue document, then the browser
 // tree built from whatever was read; every music must be listed under "new" and
-// every path must lead back to its node.
+// every path must lead back to its node (unless a name on the way holds a "/",
+// which a "/"-separated path cannot express: a reading may start with one).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 namespace {
 
 void checkPaths(const MusicNode::Ptr& root, const MusicNode::Ptr& node) {
+  if (node->getName().find('/') != std::string::npos) return;
   if (!node->equals(root->getNode(node->getPath()))) __builtin_trap();
   for (const auto& child : node->getChildren()) checkPaths(root, child);
 }
