@@ -6,7 +6,9 @@
 #include "platform/NativeBridge.h"
 #include "platform/NativeBridgeAndroid.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -67,14 +69,17 @@ std::string FirebaseManager::getInterstitialAdUnitId() {
   return setting("KORUMELI_AD_INTERSTITIAL_ID", build_settings::AD_INTERSTITIAL_ID);
 }
 
+// The locale's language part: "ja_JP.UTF-8" -> "ja". "C" and "POSIX" name no language.
 std::string FirebaseManager::getDeviceLanguage() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
     if (!value || !*value) continue;
-    const std::string locale = value;  // "ja_JP.UTF-8"
-    if (locale.size() >= 2 && std::isalpha(static_cast<unsigned char>(locale[0])) &&
-        std::isalpha(static_cast<unsigned char>(locale[1])) && (locale.size() == 2 || !std::isalpha(static_cast<unsigned char>(locale[2])))) {
-      return {char(std::tolower(static_cast<unsigned char>(locale[0]))), char(std::tolower(static_cast<unsigned char>(locale[1])))};
+    std::string language(value, std::strcspn(value, "_.@"));
+    const bool letters = std::all_of(language.begin(), language.end(),
+                                     [](unsigned char c) { return std::isalpha(c) != 0; });
+    if ((language.size() == 2 || language.size() == 3) && letters) {
+      for (char& c : language) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return language;
     }
   }
   return "en";

@@ -52,7 +52,7 @@ class Node : public Ref {
   Node* getParent() const { return _parent; }
   const std::vector<Node*>& getChildren() const { return _children; }  // z order, then arrival
   size_t getChildrenCount() const { return _children.size(); }
-  Node* getChildByName(std::string_view name) const;  // direct children only
+  virtual Node* getChildByName(std::string_view name) const;  // direct children only
   Node* getChildByTag(int tag) const;
   Node* getChildByPath(std::string_view path) const;  // "a/b/c": one name per level; null if any is missing
   Scene* getScene() const;                             // the scene above this node, or null

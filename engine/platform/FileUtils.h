@@ -12,7 +12,7 @@ namespace engine {
 
 class FileUtils {
  public:
-  static FileUtils* getInstance();
+  static FileUtils* getInstance();  // made on the first call, which is on the main thread
   static void destroyInstance();
 
   // Search paths: a relative name is looked up in each in order; the first hit wins.

@@ -130,18 +130,19 @@ bool KeyValueStore::exec(const char* sql) {
 bool KeyValueStore::quickCheck() {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &stmt, nullptr);
-  bool ok = false;
+  const char* report = nullptr;
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
-    const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
-    ok = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+    if (rc == SQLITE_ROW) report = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  bool ok = report && std::strcmp(report, "ok") == 0;
+  if (!ok) {
+    // A report other than "ok" is damage; an error such as a lock held elsewhere is not,
+    // and must not get a good store moved aside.
+    _damaged = _damaged || rc == SQLITE_ROW || isDamage(rc);
+    log(TAG, "quick_check failed: %s", report ? report : sqlite3_errmsg(_db));
   }
   sqlite3_finalize(stmt);
-  if (!ok) {
-    // Any answer but "ok" means damage, also when the check itself could not run on it.
-    _damaged = true;
-    log(TAG, "quick_check failed: %s", sqlite3_errmsg(_db));
-  }
   return ok;
 }
 
@@ -232,7 +233,7 @@ std::string KeyValueStore::getStringForKey(const char* key, const std::string& d
 }
 
 void KeyValueStore::setIntegerForKey(const char* key, int value) {
-  if (!_db || !key || !beginWrite()) return;
+  if (!beginWrite(key)) return;
   sqlite3_reset(_upsert);
   sqlite3_bind_text(_upsert, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_int(_upsert, 2, value);
@@ -240,7 +241,7 @@ void KeyValueStore::setIntegerForKey(const char* key, int value) {
 }
 
 void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
-  if (!_db || !key || !beginWrite()) return;
+  if (!beginWrite(key)) return;
   sqlite3_reset(_upsert);
   sqlite3_bind_text(_upsert, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(_upsert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -248,7 +249,7 @@ void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
 }
 
 void KeyValueStore::deleteValueForKey(const char* key) {
-  if (!_db || !key || !beginWrite()) return;
+  if (!beginWrite(key)) return;
   sqlite3_reset(_delete);
   sqlite3_bind_text(_delete, 1, key, -1, SQLITE_TRANSIENT);
   runStep(_delete, "delete");
@@ -260,7 +261,12 @@ void KeyValueStore::flush() {
   exec("COMMIT");
 }
 
-bool KeyValueStore::beginWrite() {
+bool KeyValueStore::beginWrite(const char* key) {
+  if (!key) return false;
+  if (!_db) {
+    log(TAG, "store not open, write of %s dropped", key);
+    return false;
+  }
   if (!sqlite3_get_autocommit(_db)) return true;
   return exec("BEGIN IMMEDIATE");
 }

@@ -31,8 +31,11 @@ class KeyValueStore {
 
   // Commits every write since the last flush; after it returns, the writes survive a crash
   // (WAL with synchronous=FULL: the commit is synced to disk, power loss included).
+  // close() flushes too; writes not flushed when the process dies are lost together.
   void flush();
 
+  // False when no file could be opened: reads give their defaults, writes are dropped
+  // with a log line.
   bool isOpen() const { return _db != nullptr; }
 
  private:
@@ -46,7 +49,7 @@ class KeyValueStore {
   bool quickCheck();
   bool prepareStatements();
   void finalizeStatements();
-  bool beginWrite();  // opens the batch transaction that flush commits
+  bool beginWrite(const char* key);  // checks the store and key, opens the batch that flush commits
   bool runStep(sqlite3_stmt* stmt, const char* what);
   sqlite3_stmt* lookup(const char* key);  // a row ready to read, or null
 

@@ -103,7 +103,9 @@ TEST_F(KeyValueStoreTest, ReadingTheOtherTypeConvertsOnlyExactNumbers) {
 
 TEST_F(KeyValueStoreTest, NullKeysAndAClosedStoreAreHarmless) {
   EXPECT_EQ(store->getIntegerForKey("k", 3), 3);  // nothing open
+  engine::setLogQuiet(true);
   store->setIntegerForKey("k", 1);
+  engine::setLogQuiet(false);
   store->flush();
   ASSERT_TRUE(store->open(path));
   store->setIntegerForKey(nullptr, 1);
