@@ -144,7 +144,8 @@ void Canvas::drawTexture3D(const Mat4f& toClip, const Texture& texture, const Re
                             toClip.apply(Vec3f{dest.x + dest.w, dest.y + dest.h, 0.0f}).w};
   int grid = perspectiveGridFor(cornerW);
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, grid, grid);
+  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, grid, grid,
+                               MeshBuilder::Split::Projected);
   drawMesh3D(_scratch, toClip, &texture, opacity);
 }
 

@@ -128,6 +128,13 @@ TextImage NodePainter::drawText(const std::string& utf8, float fontSize, const C
   return image;
 }
 
+void NodePainter::pushClip(const RectF& local) {
+  // Behind the eye nothing of it shows: an empty clip.
+  _canvas.pushClip(Affine2D{}, designBounds(local).value_or(RectF{}));
+}
+
+void NodePainter::popClip() { _canvas.popClip(); }
+
 std::optional<RectF> NodePainter::designBounds(const RectF& r) const {
   const Point2 local[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

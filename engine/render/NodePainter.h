@@ -38,6 +38,10 @@ class NodePainter {
   TextImage drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,
                      float wrapWidth = 0.0f, TextAlign align = TextAlign::Left);
 
+  // Limits drawing to the design-space bounds of a local rectangle until popClip.
+  void pushClip(const RectF& local);
+  void popClip();
+
   // Design-space bounds of a local rectangle (for clipping); none when it lies behind the eye.
   std::optional<RectF> designBounds(const RectF& local) const;
 
