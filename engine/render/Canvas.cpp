@@ -142,18 +142,24 @@ void Canvas::drawTexture3D(const Mat4f& toClip, const Texture& texture, const Re
                             toClip.apply(Vec3f{dest.x + dest.w, dest.y, 0.0f}).w,
                             toClip.apply(Vec3f{dest.x, dest.y + dest.h, 0.0f}).w,
                             toClip.apply(Vec3f{dest.x + dest.w, dest.y + dest.h, 0.0f}).w};
-  int grid = perspectiveGridFor(cornerW);
+  // cornerW: bottom-left, bottom-right, top-left, top-right. Depth varies linearly over the
+  // quad, so a picture tipped about the x axis needs rows only, one turned about y columns only.
+  int cols = std::max(perspectiveCellsFor(cornerW[0], cornerW[1]), perspectiveCellsFor(cornerW[2], cornerW[3]));
+  int rows = std::max(perspectiveCellsFor(cornerW[0], cornerW[2]), perspectiveCellsFor(cornerW[1], cornerW[3]));
+  // SDL interpolates texture coordinates in fixed point: across very long
+  // triangles a straight edge of the picture wobbles, so the other side is cut too.
+  cols = std::max(cols, rows / 2);
+  rows = std::max(rows, cols / 2);
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, grid, grid,
+  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, cols, rows,
                                MeshBuilder::Split::Projected);
   drawMesh3D(_scratch, toClip, &texture, opacity);
 }
 
-int Canvas::perspectiveGridFor(const float cornerW[4]) {
-  // Equal w at the corners: the projection is affine over the quad, one quad is exact.
+int Canvas::perspectiveCellsFor(float wStart, float wEnd) {
+  // Equal w at both ends: the projection is affine along the edge, one cell is exact.
   // The texture error grows with the ratio of the far and near depths.
-  float lo = std::min({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
-  float hi = std::max({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
+  float lo = std::min(wStart, wEnd), hi = std::max(wStart, wEnd);
   if (!(lo > 0.0f)) return kMaxPerspectiveGrid;
   float ratio = hi / lo;
   if (ratio < 1.002f) return 1;

@@ -43,7 +43,7 @@ class Canvas {
 
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
   // Triangles with a vertex on or behind the eye are dropped. A picture is cut
-  // into a grid as fine as its tilt needs (one quad when it faces the eye).
+  // into a grid as fine as its tilt needs along each side (one quad when it faces the eye).
   void drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                      float opacity = 1.0f);
   void drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity = 1.0f);
@@ -56,8 +56,8 @@ class Canvas {
   // Segments of a full circle of this local radius under the transform.
   int segmentsFor(const Affine2D& toDesign, float radius) const;
 
-  // Grid cells per side for a picture whose corners have these clip w values.
-  static int perspectiveGridFor(const float cornerW[4]);
+  // Grid cells along an edge of a projected picture whose ends have these clip w values.
+  static int perspectiveCellsFor(float wStart, float wEnd);
 
   int drawCallCount() const { return _drawCalls; }  // SDL_RenderGeometry calls since begin
 
