@@ -73,14 +73,50 @@ void Canvas::pushVertex(float px, float py, const MeshVertex& v, float opacity) 
 
 void Canvas::drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture* texture, float opacity) {
   if (mesh.indices.empty() || opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
-  use(texture, mesh, opacity);
   Affine2D toPixel = _designToPixel * toDesign;
+  if (!texture && fillOpaqueBox(mesh, toPixel, opacity)) return;
+  use(texture, mesh, opacity);
   int base = static_cast<int>(_vertices.size());
   for (const MeshVertex& v : mesh.vertices) {
     Point2 p = toPixel.apply(v.x, v.y);
     pushVertex(p.x, p.y, v, opacity);
   }
   for (int index : mesh.indices) _indices.push_back(base + index);
+}
+
+bool Canvas::fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opacity) {
+  // SDL's software renderer blends every pixel of an untextured rectangle even
+  // when it is opaque; a full-screen background then costs more than the rest.
+  if (mesh.vertices.size() != 4 || mesh.indices.size() != 6 || opacity < 1.0f || toPixel.b != 0.0f ||
+      toPixel.c != 0.0f) {
+    return false;
+  }
+  Rgba c = mesh.vertices[0].color;
+  if (c.a != 255 || std::any_of(mesh.vertices.begin(), mesh.vertices.end(), [c](const MeshVertex& v) { return !(v.color == c); })) {
+    return false;
+  }
+  float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
+  for (const MeshVertex& v : mesh.vertices) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  // Four distinct corners of the bounds, and nothing else: a box.
+  int corners = 0;
+  for (const MeshVertex& v : mesh.vertices) {
+    if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
+    corners |= 1 << ((v.x == x1 ? 1 : 0) + (v.y == y1 ? 2 : 0));
+  }
+  if (corners != 0xF || x0 == x1 || y0 == y1) return false;
+  flush();
+  Point2 a = toPixel.apply(x0, y0), b = toPixel.apply(x1, y1);
+  SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+  SDL_RenderFillRectF(_renderer, &rect);
+  ++_drawCalls;
+  return true;
 }
 
 void Canvas::drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity) {

@@ -64,6 +64,8 @@ class Canvas {
  private:
   // Starts a new batch unless the texture and the blending match the current one.
   void use(const Texture* texture, const Mesh& mesh, float opacity);
+  // An opaque one-colour axis-aligned box drawn as a plain fill; false when the mesh is not one.
+  bool fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opacity);
   void flush();
   void applyClip();
   void pushVertex(float px, float py, const MeshVertex& v, float opacity);
