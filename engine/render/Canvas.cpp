@@ -119,13 +119,13 @@ bool Canvas::fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opac
   return true;
 }
 
-void Canvas::drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity) {
+void Canvas::drawMesh3D(const Mesh& mesh, const Mat4& toClip, const Texture* texture, float opacity) {
   if (mesh.indices.empty() || opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
   use(texture, mesh, opacity);
   _projectedIndex.assign(mesh.vertices.size(), -1);
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     const MeshVertex& v = mesh.vertices[i];
-    auto design = clipToDesign(toClip.apply(Vec3f{v.x, v.y, 0.0f}), _viewport.designWidth(), _viewport.designHeight());
+    auto design = clipToDesign(clipOf(toClip, v.x, v.y), _viewport.designWidth(), _viewport.designHeight());
     if (!design) continue;
     Point2 p = _designToPixel.apply(*design);
     _projectedIndex[i] = static_cast<int>(_vertices.size());
@@ -172,12 +172,11 @@ void Canvas::drawTexture(const Affine2D& toDesign, const Texture& texture, const
   drawMesh(_scratch, toDesign, &texture, opacity);
 }
 
-void Canvas::drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
+void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                            float opacity) {
-  const float cornerW[4] = {toClip.apply(Vec3f{dest.x, dest.y, 0.0f}).w,
-                            toClip.apply(Vec3f{dest.x + dest.w, dest.y, 0.0f}).w,
-                            toClip.apply(Vec3f{dest.x, dest.y + dest.h, 0.0f}).w,
-                            toClip.apply(Vec3f{dest.x + dest.w, dest.y + dest.h, 0.0f}).w};
+  const float cornerW[4] = {clipOf(toClip, dest.x, dest.y).w, clipOf(toClip, dest.x + dest.w, dest.y).w,
+                            clipOf(toClip, dest.x, dest.y + dest.h).w,
+                            clipOf(toClip, dest.x + dest.w, dest.y + dest.h).w};
   // cornerW: bottom-left, bottom-right, top-left, top-right. Depth varies linearly over the
   // quad, so a picture tipped about the x axis needs rows only, one turned about y columns only.
   int cols = std::max(perspectiveCellsFor(cornerW[0], cornerW[1]), perspectiveCellsFor(cornerW[2], cornerW[3]));

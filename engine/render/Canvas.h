@@ -11,7 +11,7 @@
 
 #include "render/Affine2D.h"
 #include "render/Fill.h"
-#include "render/Mat4f.h"
+#include "base/Mat4.h"
 #include "render/Mesh.h"
 #include "render/Texture.h"
 #include "render/Viewport.h"
@@ -44,9 +44,9 @@ class Canvas {
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
   // Triangles with a vertex on or behind the eye are dropped. A picture is cut
   // into a grid as fine as its tilt needs along each side (one quad when it faces the eye).
-  void drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
+  void drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                      float opacity = 1.0f);
-  void drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity = 1.0f);
+  void drawMesh3D(const Mesh& mesh, const Mat4& toClip, const Texture* texture, float opacity = 1.0f);
 
   // Pixels drawn between push and pop are limited to the axis-aligned bounds of
   // the rectangle, within the current clip. Every push needs its pop.

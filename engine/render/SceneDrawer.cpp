@@ -54,14 +54,14 @@ void SceneDrawer::drawFrame(Scene* scene) {
                kDefaultFlag);
     }
     for (Camera* camera : cameras) {
-      drawPass(scene, canvas, NodePainter::toMat4f(camera->getViewProjectionMatrix()),
+      drawPass(scene, canvas, camera->getViewProjectionMatrix(),
                static_cast<unsigned short>(camera->getCameraFlag()));
     }
   }
   _renderer.endFrame();
 }
 
-void SceneDrawer::drawPass(Scene* scene, Canvas& canvas, const Mat4f& viewProjection, unsigned short flag) {
+void SceneDrawer::drawPass(Scene* scene, Canvas& canvas, const Mat4& viewProjection, unsigned short flag) {
   _items.clear();
   _lifted.clear();
   collect(scene, Mat4{}, flag);
