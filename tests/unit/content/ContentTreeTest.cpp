@@ -143,6 +143,7 @@ struct Decoded {
   long rate = 0;
   int channels = 0;
   long long frames = -1;  // decoded by reading every sample, not from the header
+  int peak = 0;
 };
 
 Decoded decodeWithTremor(const Bytes& ogg) {
@@ -157,7 +158,14 @@ Decoded decodeWithTremor(const Bytes& ogg) {
   long long bytes = 0;
   char buf[8192];
   int section = 0;
-  for (long n; (n = ov_read(&vf, buf, sizeof buf, &section)) > 0;) bytes += n;
+  for (long n; (n = ov_read(&vf, buf, sizeof buf, &section)) > 0;) {
+    bytes += n;
+    for (long i = 0; i + 1 < n; i += 2) {
+      int16_t s;
+      std::memcpy(&s, buf + i, 2);
+      d.peak = std::max(d.peak, std::abs(static_cast<int>(s)));
+    }
+  }
   d.frames = bytes / (2 * d.channels);
   ov_clear(&vf);
   return d;
@@ -375,6 +383,7 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
     EXPECT_LE(seconds, 150.0);
     EXPECT_GT(seconds * 1000.0, lastNote + 500) << "the music ends before its chart";
     EXPECT_LT(seconds * 1000.0, lastNote + 8000) << "the chart stops long before the music";
+    EXPECT_LT(d.peak, 29204) << "above -1 dBFS";
   }
 }
 
@@ -396,6 +405,9 @@ TEST_F(ContentTreeTest, SoundsDecodeWithOggdecWithoutClipping) {
   std::vector<std::string> sounds = {"se/point.ogg", "se/rank.ogg", "se/clear.ogg", "se/button.ogg", "bgm/bgm_title.ogg"};
   for (const char* theme : {"standard", "crystal"}) {
     for (const char* grade : {"perfect", "great", "good"}) sounds.push_back(std::string("parts/se/") + theme + "/" + grade + ".ogg");
+    for (const char* telop : {"ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc"}) {
+      sounds.push_back(std::string("parts/skin/") + theme + "/res/telop/resources/" + telop + ".ogg");
+    }
   }
   const std::string wav = first_ + "/decoded.wav";
   std::set<Bytes> distinct;
@@ -406,7 +418,7 @@ TEST_F(ContentTreeTest, SoundsDecodeWithOggdecWithoutClipping) {
     const int peak = wavePeak(readBytes(wav), rate, channels);
     EXPECT_EQ(rate, 48000);
     EXPECT_EQ(channels, 2);
-    EXPECT_LT(peak, 32767 * 0.95) << "too close to full scale";
+    EXPECT_LT(peak, 29204) << "above -1 dBFS";
     EXPECT_GT(peak, 32767 / 10) << "nearly silent";
     distinct.insert(readBytes(resource(s)));
   }
