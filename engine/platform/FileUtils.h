@@ -3,6 +3,7 @@
 // Main thread and loader threads; the search paths are changed on the main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace engine {
 
 class FileUtils {
  public:
-  static FileUtils* getInstance();
+  static FileUtils* getInstance();  // made on the first call, which is on the main thread
   static void destroyInstance();
 
   // Search paths: a relative name is looked up in each in order; the first hit wins.
@@ -30,22 +31,30 @@ class FileUtils {
   std::vector<uint8_t> getDataFromFile(const std::string& name) const;
   std::string getStringFromFile(const std::string& name) const;
 
-  // The writable directory, always ending in "/". Default: $XDG_DATA_HOME/korumeli/
-  // or ~/.local/share/korumeli/; overridden by setWritablePath (--data-dir, KORUMELI_DATA_DIR).
+  // The writable directory, always ending in "/"; not created here. Default, fixed at
+  // first use: KORUMELI_DATA_DIR, else $XDG_DATA_HOME/korumeli/, else ~/.local/share/korumeli/.
+  // setWritablePath (--data-dir) overrides all of them.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& path);
 
   bool createDirectory(const std::string& path) const;  // with missing parents; true if it exists after
   bool removeDirectory(const std::string& path) const;  // with its contents; true if it is gone after
-  bool removeFile(const std::string& path) const;
+  bool removeFile(const std::string& path) const;       // true if no file is there after
 
   // Writes to a temporary name beside the target, then renames over it, so a
-  // reader never sees a half-written file. Creates no directories.
+  // reader never sees a half-written file. The data is synced before the rename,
+  // so after a crash the file holds either the old or the new bytes. Creates no directories.
   bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
   bool writeStringToFile(const std::string& text, const std::string& path) const;
 
  private:
+  enum class EntryKind { File, Directory, Any };
+
   FileUtils();
+  // Full path of the first match of the kind through the search paths, "" when none.
+  std::string findPath(const std::string& name, EntryKind kind) const;
+  bool writeBytes(const uint8_t* data, size_t size, const std::string& path) const;
+
   std::vector<std::string> _searchPaths;
   std::string _writablePath;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -19,18 +20,44 @@ class KeyValueStore {
   bool open(const std::string& path);
   void close();
 
+  // Values keep their type. An integer read of a string value gives the number when the
+  // whole text is a decimal integer in range, else the default; a string read of an
+  // integer value gives its decimal text. A null key reads the default and writes nothing.
   int getIntegerForKey(const char* key, int defaultValue = 0);
   std::string getStringForKey(const char* key, const std::string& defaultValue = "");
   void setIntegerForKey(const char* key, int value);
   void setStringForKey(const char* key, const std::string& value);
   void deleteValueForKey(const char* key);
 
-  // Commits every write since the last flush; after it returns, the writes survive a crash.
+  // Commits every write since the last flush; after it returns, the writes survive a crash
+  // (WAL with synchronous=FULL: the commit is synced to disk, power loss included).
+  // close() flushes too; writes not flushed when the process dies are lost together.
   void flush();
+
+  // False when no file could be opened: reads give their defaults, writes are dropped
+  // with a log line.
+  bool isOpen() const { return _db != nullptr; }
 
  private:
   KeyValueStore() = default;
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  bool openDatabase(const std::string& path);  // false when the file is not a usable store
+  bool exec(const char* sql);
+  bool quickCheck();
+  bool prepareStatements();
+  void finalizeStatements();
+  bool beginWrite(const char* key);  // checks the store and key, opens the batch that flush commits
+  bool runStep(sqlite3_stmt* stmt, const char* what);
+  sqlite3_stmt* lookup(const char* key);  // a row ready to read, or null
+
   sqlite3* _db = nullptr;
+  sqlite3_stmt* _select = nullptr;
+  sqlite3_stmt* _upsert = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  bool _damaged = false;  // set by openDatabase when the file itself is at fault
 };
 
 }  // namespace engine

@@ -1,0 +1,53 @@
+// NativeBridgeAndroid.cpp: formats a log line and writes it at debug level.
+#include "platform/NativeBridgeAndroid.h"
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+const char* const NativeBridgeAndroid::FILE_NAME = "korumeli.log";
+
+namespace {
+
+std::atomic<bool> gFileEnabled{true};
+std::mutex gFileMutex;
+FILE* gFile = nullptr;
+std::string gFilePath;
+
+// Appends to the log of this run, reopening when the writable directory changed
+// (the data directory is set by the command line after the first lines) and
+// retrying while the directory does not exist yet.
+void writeToFile(const char* line) {
+  const std::string path = engine::FileUtils::getInstance()->getWritablePath() + NativeBridgeAndroid::FILE_NAME;
+  std::lock_guard<std::mutex> lock(gFileMutex);
+  if (path != gFilePath || !gFile) {
+    if (gFile) std::fclose(gFile);
+    gFilePath = path;
+    gFile = std::fopen(path.c_str(), "w");
+  }
+  if (!gFile) return;
+  std::fprintf(gFile, "D/%s: %s\n", NativeBridgeAndroid::TAG, line);
+  std::fflush(gFile);
+}
+
+}  // namespace
+
+void NativeBridgeAndroid::vlog(const char* format, va_list args) {
+  char line[LINE_BUFFER];
+  std::vsnprintf(line, sizeof line, format ? format : "", args);
+  engine::log(TAG, "%s", line);
+  if (gFileEnabled.load(std::memory_order_relaxed)) writeToFile(line);
+}
+
+void NativeBridgeAndroid::log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vlog(format, args);
+  va_end(args);
+}
+
+void NativeBridgeAndroid::setFileEnabled(bool enabled) { gFileEnabled.store(enabled, std::memory_order_relaxed); }

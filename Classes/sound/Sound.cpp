@@ -1,0 +1,84 @@
+// Sound.cpp: engine start, stop, pause and the per-block mixing entry.
+#include "sound/Sound.h"
+
+#include <cstring>
+
+#include "sound/SoundCommandManager.h"
+#include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceVirtual.h"
+#include "sound/SoundNodePool.h"
+
+namespace sound {
+
+namespace {
+Sound* gInstance = nullptr;
+}
+
+Sound* Sound::getInstance() {
+  if (!gInstance) gInstance = new Sound();
+  return gInstance;
+}
+
+void Sound::releaseInstance() {
+  delete gInstance;
+  gInstance = nullptr;
+}
+
+Sound::Sound() : _root(std::make_shared<SoundMixer>()) {}
+
+Sound::~Sound() {
+  finalize();
+  _root.reset();
+}
+
+int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
+  finalize();
+  if (format) _format = *format;
+  // The audio thread must never be the one that creates these.
+  SoundCommandManager::getInstance();
+  SoundNodePool::getInstance();
+  if (device == E_SOUND_DEVICE_VIRTUAL) {
+    _device = std::make_unique<SoundDeviceVirtual>(this);
+  } else {
+    _device = std::make_unique<SoundDeviceSDL>(this);
+  }
+  int result = _device->initialize(&_format);
+  if (result != 0) {
+    // The device logged why. The virtual device keeps the engine whole: with
+    // nobody rendering it, commands wait and sources keep their state; a frame
+    // loop that renders it keeps the play clock running without a sound card.
+    _device = std::make_unique<SoundDeviceVirtual>(this);
+    _device->initialize(&_format);
+  }
+  return result;
+}
+
+void Sound::finalize() {
+  if (!_device) return;
+  _device->finalize();
+  _device.reset();
+}
+
+void Sound::pause() {
+  if (_device) _device->onPause();
+}
+
+void Sound::resume() {
+  if (_device) _device->onResume();
+}
+
+SoundDeviceVirtual* Sound::getVirtualDevice() const { return dynamic_cast<SoundDeviceVirtual*>(_device.get()); }
+
+void Sound::onMix(void* block, int byteLength, int divisorA, int divisorB) {
+  std::memset(block, 0, static_cast<size_t>(byteLength));
+  SoundCommandManager::getInstance()->execute();
+  if (divisorA > 0 && divisorB > 0) {
+    // The block is always 16-bit stereo whatever the record says; only the rate is taken from it.
+    const sound_info_t mixFormat{_format.rate, 16, SoundDevice::BLOCK_CHANNELS};
+    _root->writeBuffer(static_cast<int16_t*>(block), byteLength / divisorA / divisorB, mixFormat);
+  }
+  _root->updateStatus();
+  SoundNodePool::getInstance()->checkGarbageCollection();
+}
+
+}  // namespace sound

@@ -1,0 +1,46 @@
+// Camera.cpp: view and projection matrices; scene registration.
+#include "base/Camera.h"
+
+#include "base/Scene.h"
+
+namespace engine {
+
+Camera* Camera::createPerspective(float fovYDegrees, float aspect, float nearPlane,
+                                  float farPlane) {
+  auto* camera = new Camera();
+  camera->_perspective = true;
+  camera->_fovY = fovYDegrees;
+  camera->_aspect = aspect;
+  camera->_near = nearPlane;
+  camera->_far = farPlane;
+  return finishCreate(camera, camera->init());
+}
+
+void Camera::lookAt(const Vec3& target, const Vec3& up) {
+  _target = target;
+  _up = up;
+}
+
+Mat4 Camera::getViewMatrix() const {
+  Mat4 world = getNodeToWorldTransform();
+  Vec3 eye = world.transformPoint(Vec3(0, 0, 0));
+  return Mat4::lookAt(eye, _target, _up);
+}
+
+Mat4 Camera::getProjectionMatrix() const {
+  return Mat4::perspective(_fovY, _aspect, _near, _far);
+}
+
+void Camera::onEnter() {
+  Node::onEnter();
+  _scene = getScene();
+  if (_scene) _scene->addCamera(this);
+}
+
+void Camera::onExit() {
+  if (_scene) _scene->removeCamera(this);
+  _scene = nullptr;
+  Node::onExit();
+}
+
+}  // namespace engine

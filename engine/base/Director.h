@@ -1,0 +1,114 @@
+// Director.h: the running screen and its scene stack, the design resolution,
+// the frame step and the cache purges. Main thread only.
+//
+// Scene changes (run, replace, push, pop) are queued and applied inside the
+// frame step, after the scheduler, so a screen may replace itself from its own
+// update or timer. On a change the leaving scene gets onExit before the
+// entering one gets onEnter; a replaced or popped scene is also cleaned up.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "base/Size.h"
+#include "base/Vec2.h"
+
+namespace engine {
+
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+enum class ResolutionPolicy {
+  SHOW_ALL,   // the whole design area, uniformly scaled, letterboxed in the frame
+  EXACT_FIT,  // the design area stretched to the whole frame
+};
+
+class Director {
+ public:
+  static Director* getInstance();
+
+  // --- Screens ----------------------------------------------------------------------
+  void runWithScene(Scene* scene);  // the first screen (same as push on an empty stack)
+  void replaceScene(Scene* scene);
+  void pushScene(Scene* scene);
+  void popScene();                  // ignored (with a log line) when one scene is left
+  Scene* getRunningScene() const;
+  size_t getSceneCount() const { return _scenes.size(); }
+  bool hasPendingSceneChange() const { return !_pending.empty(); }
+  void end();                       // exits and drops every scene (shutdown and tests)
+
+  // --- Frame --------------------------------------------------------------------------
+  // One frame: main-thread queue, scheduler (timers, updates, actions), pending
+  // scene changes, the draw hook, the autorelease pool. dt in seconds.
+  void mainLoop(float dt);
+  void setDrawHook(std::function<void(Scene*)> draw) { _draw = std::move(draw); }
+  void setAnimationInterval(double seconds) { _animationInterval = seconds; }  // 1/60 by default
+  double getAnimationInterval() const { return _animationInterval; }
+  void stopAnimation() { _animating = false; }  // the frame loop idles (background)
+  void startAnimation() { _animating = true; }
+  bool isAnimating() const { return _animating; }
+  unsigned getTotalFrames() const { return _totalFrames; }
+  float getDeltaTime() const { return _deltaTime; }  // dt of the last frame step
+
+  // --- Resolution -------------------------------------------------------------------------
+  void setFrameSize(float width, float height);  // window size in pixels
+  const Size& getFrameSize() const { return _frameSize; }
+  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+  ResolutionPolicy getResolutionPolicy() const { return _policy; }
+  const Size& getWinSize() const { return _designSize; }  // design units
+  Size getVisibleSize() const;
+  Vec2 getVisibleOrigin() const;
+  float getScaleX() const { return _scaleX; }  // pixels per design unit
+  float getScaleY() const { return _scaleY; }
+  // Where the design area lands in the frame: x, y of its top-left corner and size, pixels.
+  void getViewport(float& x, float& y, float& width, float& height) const;
+  Vec2 convertToDesign(const Vec2& framePixel) const;  // frame pixels (y down) -> design (y up)
+  Vec2 convertToFrame(const Vec2& design) const;       // design -> frame pixels
+  float getZEye() const;  // distance at which the design height fills a 60° view
+  void setDepthTest(bool on) { _depthTest = on; }
+  bool isDepthTest() const { return _depthTest; }
+
+  // --- Caches ---------------------------------------------------------------------------------
+  int addPurgeCallback(std::function<void()> purge);  // returns an id for removal
+  void removePurgeCallback(int id);
+  void purgeCachedData();  // runs every purge callback
+
+  Scheduler* getScheduler() const { return _scheduler.get(); }
+  TouchDispatcher* getTouchDispatcher() const { return _touchDispatcher.get(); }
+
+ private:
+  enum class Change { Replace, Push, Pop };
+  struct PendingChange {
+    Change change;
+    Scene* scene;  // retained until applied
+  };
+
+  Director();
+  void queue(Change change, Scene* scene);
+  void applyPendingChanges();
+  void apply(const PendingChange& pending);
+  void updateScale();
+
+  std::unique_ptr<Scheduler> _scheduler;
+  std::unique_ptr<TouchDispatcher> _touchDispatcher;
+  std::vector<Scene*> _scenes;  // retained; back() runs
+  std::vector<PendingChange> _pending;
+  std::function<void(Scene*)> _draw;
+  double _animationInterval = 1.0 / 60.0;
+  bool _animating = true;
+  unsigned _totalFrames = 0;
+  float _deltaTime = 0.0f;
+  Size _frameSize{960.0f, 540.0f};
+  Size _designSize{960.0f, 540.0f};
+  ResolutionPolicy _policy = ResolutionPolicy::SHOW_ALL;
+  float _scaleX = 1.0f;
+  float _scaleY = 1.0f;
+  bool _depthTest = true;
+  std::map<int, std::function<void()>> _purges;
+  int _nextPurgeId = 1;
+};
+
+}  // namespace engine

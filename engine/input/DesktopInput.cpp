@@ -1,0 +1,218 @@
+// DesktopInput.cpp: translation of SDL mouse, finger, keyboard and window events.
+#include "input/DesktopInput.h"
+
+#include <algorithm>
+
+#include "input/TouchDispatcher.h"
+
+namespace engine {
+
+namespace {
+constexpr float kRoadWidth = 960.0f;
+constexpr float kLaneWidth = 128.0f;
+constexpr float kFirstLaneCenter = 96.0f;
+constexpr float kDefaultJudgeLineHeight = 0.15f;  // of the design height
+}  // namespace
+
+DesktopInput::DesktopInput()
+    : _laneKeys(*LaneKeys::parse(LaneKeys::kDefault)), _lanePoints(defaultLanePoints(960.0f, 540.0f)) {}
+
+DesktopInput::LanePoints DesktopInput::defaultLanePoints(float designWidth, float designHeight) {
+  LanePoints points;
+  for (int k = 0; k < LaneKeys::kLaneCount; ++k) {
+    float roadX = kLaneWidth * static_cast<float>(k) + kFirstLaneCenter;
+    points[k] = {roadX * designWidth / kRoadWidth, designHeight * kDefaultJudgeLineHeight};
+  }
+  return points;
+}
+
+void DesktopInput::connect(TouchDispatcher& dispatcher, ActionSink lifecycle) {
+  TouchDispatcher* d = &dispatcher;
+  setTouchSink([d](const TouchEvent& e) { d->dispatch(e); });
+  setActionSink([d, lifecycle = std::move(lifecycle)](InputAction a) {
+    if (a == InputAction::Back) {
+      d->dispatchKey(KeyCode::Back, true);
+      d->dispatchKey(KeyCode::Back, false);
+    } else if (lifecycle) {
+      lifecycle(a);
+    }
+  });
+  setTextSink([d](TextEdit edit, const std::string& text) {
+    if (edit == TextEdit::Insert) {
+      d->dispatchTextInput(text);
+      return;
+    }
+    KeyCode key = edit == TextEdit::Backspace ? KeyCode::Backspace : KeyCode::Enter;
+    d->dispatchKey(key, true);
+    d->dispatchKey(key, false);
+  });
+  setWheelSink([d](Point2 at, float dy) { d->dispatchMouseWheel(Vec2(at.x, at.y), dy); });
+  dispatcher.setTextInputHook([this](bool active) { active ? startTextInput() : stopTextInput(); });
+}
+
+void DesktopInput::setViewport(const Viewport& viewport, int windowWidth, int windowHeight) {
+  _viewport = viewport;
+  _windowScaleX = windowWidth > 0 ? static_cast<float>(viewport.outputWidth()) / static_cast<float>(windowWidth) : 1.0f;
+  _windowScaleY =
+      windowHeight > 0 ? static_cast<float>(viewport.outputHeight()) / static_cast<float>(windowHeight) : 1.0f;
+}
+
+void DesktopInput::startTextInput() {
+  _textActive = true;
+  SDL_StartTextInput();
+}
+
+void DesktopInput::stopTextInput() {
+  _textActive = false;
+  SDL_StopTextInput();
+}
+
+bool DesktopInput::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: return handleMouse(event);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: return handleFinger(event);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return handleKey(event);
+    case SDL_WINDOWEVENT: return handleWindow(event);
+    case SDL_TEXTINPUT:
+      if (!_textActive || !_textSink) return false;
+      _textSink(TextEdit::Insert, event.text.text);
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (!_wheelSink) return false;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      float dy = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      _wheelSink(mouseToDesign(x, y), dy);
+      return true;
+    }
+    case SDL_QUIT: action(InputAction::Quit); return true;
+    default: return false;
+  }
+}
+
+bool DesktopInput::handleMouse(const SDL_Event& event) {
+  // SDL mirrors touches as mouse events; the finger events already carry them.
+  if ((event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which) == SDL_TOUCH_MOUSEID) return false;
+  if (event.type == SDL_MOUSEMOTION) {
+    if (!_mouseDown) return false;
+    _mouseAt = mouseToDesign(event.motion.x, event.motion.y);
+    emit(TouchPhase::Moved, kMouseTouchId, _mouseAt);
+    return true;
+  }
+  if (event.button.button != SDL_BUTTON_LEFT) return false;
+  Point2 at = mouseToDesign(event.button.x, event.button.y);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (_mouseDown) return true;
+    _mouseDown = true;
+    _mouseAt = at;
+    emit(TouchPhase::Began, kMouseTouchId, at);
+  } else {
+    if (!_mouseDown) return true;
+    _mouseDown = false;
+    emit(TouchPhase::Ended, kMouseTouchId, at);
+  }
+  return true;
+}
+
+bool DesktopInput::handleFinger(const SDL_Event& event) {
+  const SDL_TouchFingerEvent& f = event.tfinger;
+  Point2 at = _viewport.normalizedToDesign(f.x, f.y);
+  auto it = _fingers.find(f.fingerId);
+  if (event.type == SDL_FINGERDOWN) {
+    if (it != _fingers.end()) return true;
+    int id = freeFingerId();
+    _fingers[f.fingerId] = {id, at};
+    emit(TouchPhase::Began, id, at);
+    return true;
+  }
+  if (it == _fingers.end()) return false;  // began before we listened, or cancelled
+  int id = it->second.first;
+  if (event.type == SDL_FINGERMOTION) {
+    it->second.second = at;
+    emit(TouchPhase::Moved, id, at);
+  } else {
+    _fingers.erase(it);
+    emit(TouchPhase::Ended, id, at);
+  }
+  return true;
+}
+
+bool DesktopInput::handleKey(const SDL_Event& event) {
+  SDL_Keycode key = event.key.keysym.sym;
+  bool down = event.type == SDL_KEYDOWN;
+  // A focused text field takes the keyboard; lane keys would type letters.
+  if (_textActive && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+    if (down && _textSink) _textSink(key == SDLK_BACKSPACE ? TextEdit::Backspace : TextEdit::Submit, "");
+    return true;
+  }
+  if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+    if (down && !event.key.repeat) action(InputAction::Back);
+    return true;
+  }
+  auto lane = std::find(_laneKeys.begin(), _laneKeys.end(), key);
+  if (lane == _laneKeys.end()) return false;
+  size_t k = static_cast<size_t>(lane - _laneKeys.begin());
+  if (_textActive && !_lanesHeld[k]) return false;  // typed into the field; a held lane still releases
+  if (down == _lanesHeld[k]) return true;  // key repeat, or a release we never saw pressed
+  _lanesHeld[k] = down;
+  emit(down ? TouchPhase::Began : TouchPhase::Ended, kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k]);
+  return true;
+}
+
+bool DesktopInput::handleWindow(const SDL_Event& event) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (_inBackground) return true;
+      _inBackground = true;
+      cancelAll();
+      action(InputAction::Background);
+      return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!_inBackground) return true;
+      _inBackground = false;
+      action(InputAction::Foreground);
+      return true;
+    default: return false;
+  }
+}
+
+void DesktopInput::cancelAll() {
+  TouchEvent event{TouchPhase::Cancelled, {}};
+  if (_mouseDown) event.touches.push_back({kMouseTouchId, _mouseAt.x, _mouseAt.y});
+  for (const auto& [sdlId, finger] : _fingers) event.touches.push_back({finger.first, finger.second.x, finger.second.y});
+  for (size_t k = 0; k < _lanesHeld.size(); ++k) {
+    if (_lanesHeld[k]) event.touches.push_back({kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k].x, _lanePoints[k].y});
+  }
+  _mouseDown = false;
+  _fingers.clear();
+  _lanesHeld.fill(false);
+  if (!event.touches.empty() && _touchSink) _touchSink(event);
+}
+
+void DesktopInput::emit(TouchPhase phase, int id, Point2 at) {
+  if (_touchSink) _touchSink(TouchEvent{phase, {Touch{id, at.x, at.y}}});
+}
+
+void DesktopInput::action(InputAction a) {
+  if (_actionSink) _actionSink(a);
+}
+
+Point2 DesktopInput::mouseToDesign(int x, int y) const {
+  return _viewport.pixelToDesign(static_cast<float>(x) * _windowScaleX, static_cast<float>(y) * _windowScaleY);
+}
+
+int DesktopInput::freeFingerId() const {
+  for (int id = kFirstFingerId;; ++id) {
+    bool used = std::any_of(_fingers.begin(), _fingers.end(), [id](const auto& f) { return f.second.first == id; });
+    if (!used) return id;
+  }
+}
+
+}  // namespace engine

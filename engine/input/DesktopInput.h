@@ -1,0 +1,100 @@
+// DesktopInput.h: SDL events of a desktop turned into touches and actions.
+// The left mouse button is touch 0 (it moves only while pressed); fingers get
+// the smallest free id from 1 up; lane key k is touch 1000 + k, pressed and
+// released at the screen point of lane k on the judge line, so keyboard play
+// is judged exactly like touch play. Escape (and the Android back key) is the
+// back action; minimising or losing the focus sends the game to the background
+// (cancelling every touch held) and coming back brings it to the foreground.
+// Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "input/LaneKeys.h"
+#include "input/Touch.h"
+#include "render/Viewport.h"
+
+namespace engine {
+
+class TouchDispatcher;
+
+enum class InputAction { Back, Background, Foreground, Quit };
+
+enum class TextEdit { Insert, Backspace, Submit };
+
+class DesktopInput {
+ public:
+  static constexpr int kMouseTouchId = 0;
+  static constexpr int kFirstFingerId = 1;
+  static constexpr int kLaneTouchIdBase = 1000;
+  using LanePoints = std::array<Point2, LaneKeys::kLaneCount>;
+
+  using TouchSink = std::function<void(const TouchEvent&)>;
+  using ActionSink = std::function<void(InputAction)>;
+  using TextSink = std::function<void(TextEdit, const std::string&)>;  // Insert carries UTF-8 text
+  using WheelSink = std::function<void(Point2 at, float dy)>;           // design point under the mouse
+
+  DesktopInput();
+
+  void setTouchSink(TouchSink sink) { _touchSink = std::move(sink); }
+  void setActionSink(ActionSink sink) { _actionSink = std::move(sink); }
+  void setTextSink(TextSink sink) { _textSink = std::move(sink); }
+  void setWheelSink(WheelSink sink) { _wheelSink = std::move(sink); }
+
+  // Sends touches, Back (as a key press and release), typed text, Backspace,
+  // Enter and the wheel to the dispatcher, and lets its focused text field
+  // switch SDL text input; the other actions (background, foreground, quit) go to `lifecycle`.
+  void connect(TouchDispatcher& dispatcher, ActionSink lifecycle);
+
+  // Where design coordinates lie in the window; window size in SDL window units
+  // (mouse coordinates), 0 when they equal the viewport's output pixels.
+  void setViewport(const Viewport& viewport, int windowWidth = 0, int windowHeight = 0);
+  void setLaneKeys(const LaneKeys::Keys& keys) { _laneKeys = keys; }
+  // Design coordinates of the seven lane centres on the judge line (the play scene sets them from its camera).
+  void setLanePoints(const LanePoints& points) { _lanePoints = points; }
+  const LanePoints& lanePoints() const { return _lanePoints; }
+  // A row across the lower part of the design area at the lanes' x on a road as wide as it.
+  static LanePoints defaultLanePoints(float designWidth, float designHeight);
+
+  // Text input for a focused text field.
+  void startTextInput();
+  void stopTextInput();
+  bool isTextInputActive() const { return _textActive; }
+
+  // True when the event became a touch, an action or text.
+  bool handleEvent(const SDL_Event& event);
+  // Ends every held touch as cancelled (in one event).
+  void cancelAll();
+
+ private:
+  bool handleMouse(const SDL_Event& event);
+  bool handleFinger(const SDL_Event& event);
+  bool handleKey(const SDL_Event& event);
+  bool handleWindow(const SDL_Event& event);
+  void emit(TouchPhase phase, int id, Point2 at);
+  void action(InputAction a);
+  Point2 mouseToDesign(int x, int y) const;
+  int freeFingerId() const;
+
+  TouchSink _touchSink;
+  ActionSink _actionSink;
+  TextSink _textSink;
+  WheelSink _wheelSink;
+  Viewport _viewport;
+  float _windowScaleX = 1.0f, _windowScaleY = 1.0f;  // output pixels per window unit
+  LaneKeys::Keys _laneKeys;
+  LanePoints _lanePoints;
+  bool _mouseDown = false;
+  Point2 _mouseAt;
+  std::map<SDL_FingerID, std::pair<int, Point2>> _fingers;  // SDL finger -> our id, last point
+  std::array<bool, LaneKeys::kLaneCount> _lanesHeld{};
+  bool _inBackground = false;
+  bool _textActive = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// LaneKeys.cpp: parsing and resolving the lane key setting.
+#include "input/LaneKeys.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "BuildSettings.h"
+#include "base/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+std::optional<LaneKeys::Keys> fromSetting(const char* value, const char* origin) {
+  if (!value || !*value) return std::nullopt;
+  auto keys = LaneKeys::parse(value);
+  if (!keys) log("INPUT", "lane keys \"%s\" from %s are not seven distinct key names; ignored", value, origin);
+  return keys;
+}
+
+}  // namespace
+
+std::optional<LaneKeys::Keys> LaneKeys::parse(const std::string& list) {
+  Keys keys{};
+  size_t count = 0, start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (count == keys.size()) return std::nullopt;
+    std::string name = trimmed(list.substr(start, comma - start));
+    SDL_Keycode key = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return std::nullopt;
+    if (std::find(keys.begin(), keys.begin() + count, key) != keys.begin() + count) return std::nullopt;
+    keys[count++] = key;
+    start = comma + 1;
+  }
+  if (count != keys.size()) return std::nullopt;
+  return keys;
+}
+
+LaneKeys::Keys LaneKeys::resolve(const std::string& optionValue) {
+  if (auto k = fromSetting(optionValue.c_str(), "--lane-keys")) return *k;
+  if (auto k = fromSetting(std::getenv("KORUMELI_LANE_KEYS"), "KORUMELI_LANE_KEYS")) return *k;
+  if (auto k = fromSetting(build_settings::LANE_KEYS, "the build setting")) return *k;
+  return *parse(kDefault);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// LaneKeys.h: the seven keys that play the lanes, left to right, as SDL key
+// names in a comma list ("s,d,f,space,j,k,l"). The first valid list wins:
+// the --lane-keys option, KORUMELI_LANE_KEYS, the LANE_KEYS build setting,
+// then the default.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class LaneKeys {
+ public:
+  static constexpr int kLaneCount = 7;
+  static constexpr const char* kDefault = "s,d,f,space,j,k,l";
+  using Keys = std::array<SDL_Keycode, kLaneCount>;
+
+  // Seven distinct known key names, spaces around names ignored; none otherwise.
+  static std::optional<Keys> parse(const std::string& list);
+  // Logs each setting that is set but not valid.
+  static Keys resolve(const std::string& optionValue);
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// TouchDispatcher.h: delivers touches, keys, wheel turns and typed text to
+// the listeners of the running scene. The desktop input calls the dispatch
+// functions; everything runs on the main thread.
+//
+// Touch order: every all-at-once listener first (top-most node first, every
+// touch), then each new touch is offered to the single-touch listeners top
+// to bottom; a listener that claims it with swallowTouches stops the offer.
+// A claimed touch's moves and end go to the listeners that claimed it.
+// "Top-most" is draw order: higher global z first, then the reverse of the
+// depth-first visit (children below z 0, the node, the other children).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Vec2.h"
+#include "input/KeyCode.h"
+#include "input/Touch.h"
+
+namespace engine {
+
+class EventListener;
+class Node;
+class TextInputReceiver;
+
+class TouchDispatcher {
+ public:
+  TouchDispatcher() = default;
+  TouchDispatcher(const TouchDispatcher&) = delete;
+  TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+  ~TouchDispatcher();
+
+  void addListener(EventListener* listener, Node* target);  // retains; one target per listener
+  void removeListener(EventListener* listener);
+  void removeListenersForTarget(const Node* target);
+
+  void dispatch(const TouchEvent& event);
+  void dispatchKey(KeyCode key, bool pressed);
+  void dispatchMouseWheel(const Vec2& at, float dy);
+  void dispatchTextInput(const std::string& utf8);  // to the text-input receiver, if any
+  void cancelAllTouches();                          // claimed touches get cancelled (scene change)
+
+  // The focused text field; the hook tells the SDL layer to start or stop text input.
+  void setTextInputReceiver(TextInputReceiver* receiver);
+  TextInputReceiver* getTextInputReceiver() const { return _textReceiver; }
+  void setTextInputHook(std::function<void(bool active)> hook) { _textHook = std::move(hook); }
+
+ private:
+  std::vector<EventListener*> collect(int kind);  // retained, in priority order
+  void visit(Node* node, std::vector<Node*>& order) const;
+  void dispatchOneByOne(const TouchEvent& event);
+  static void releaseAll(std::vector<EventListener*>& listeners);
+
+  std::unordered_map<const Node*, std::vector<EventListener*>> _byTarget;
+  std::map<int, std::vector<EventListener*>> _claims;  // touch id -> claiming listeners (retained)
+  TextInputReceiver* _textReceiver = nullptr;
+  std::function<void(bool)> _textHook;
+};
+
+}  // namespace engine

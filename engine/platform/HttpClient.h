@@ -1,0 +1,70 @@
+// HttpClient.h: GET and POST over libcurl on one network thread, one request at a time
+// in the order sent; each completion is posted to MainThreadQueue, so callbacks run on
+// the main thread in the frame loop's drain.
+//
+// Certificates and host names are always verified; setCaFile adds trust for a private
+// server (--ca-file, KORUMELI_CA_FILE). Only http, https and file are spoken; redirects
+// are followed to http and https only. Failures arrive as an unsuccessful response,
+// never as an exception.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/HttpRequest.h"
+
+namespace engine {
+
+class HttpClient {
+ public:
+  static constexpr uint64_t DEFAULT_MAX_BODY_BYTES = 64ull * 1024 * 1024;
+  static constexpr long DEFAULT_CONNECT_TIMEOUT_SECONDS = 15;
+  static constexpr long DEFAULT_STALL_TIMEOUT_SECONDS = 30;
+
+  static HttpClient* getInstance();  // the game's shared client, made on the first call (main thread)
+  static void destroyInstance();     // main thread; shuts it down (see shutdown)
+
+  HttpClient();   // starts the network thread
+  ~HttpClient();  // shutdown()
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Safe from any thread. Queues the request; the callback runs later on the main thread.
+  void send(HttpRequest request);
+
+  // Settings, safe from any thread; each request uses the values current when it starts.
+  void setCaFile(const std::string& path);          // "" : the system's store only
+  void setMaxBodyBytes(uint64_t bytes);             // a longer body fails the request
+  void setConnectTimeoutSeconds(long seconds);      // connecting, TLS handshake included
+  void setStallTimeoutSeconds(long seconds);        // fails when under 1 byte/s for this long
+
+  // Stops the network thread and joins it. The request in flight is aborted and it and
+  // every queued request are dropped without a callback: after shutdown the frame loop
+  // no longer runs, so nobody is left to hear them. Later sends are dropped too.
+  void shutdown();
+
+ public:
+  struct Settings {
+    std::string caFile;
+    uint64_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    long connectTimeoutSeconds = DEFAULT_CONNECT_TIMEOUT_SECONDS;
+    long stallTimeoutSeconds = DEFAULT_STALL_TIMEOUT_SECONDS;
+  };
+
+ private:
+  void run();
+
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<HttpRequest> _queue;
+  Settings _settings;
+  std::atomic<bool> _stopping{false};
+  std::thread _thread;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// MeshBuilder.h: tessellation of the drawn shapes into a Mesh, in local
+// coordinates. Each call appends; curved edges use the segment count given
+// (segmentsForRadius picks one that looks round at a given pixel radius).
+#pragma once
+
+#include "render/Fill.h"
+#include "render/Affine2D.h"
+#include "render/Mesh.h"
+
+namespace engine {
+
+class MeshBuilder {
+ public:
+  static void addRect(Mesh& mesh, const RectF& rect, const Fill& fill);
+  // Corner radius is clamped to half the shorter side; segments per quarter circle.
+  static void addRoundedRect(Mesh& mesh, const RectF& rect, float radius, const Fill& fill, int cornerSegments);
+  static void addCircle(Mesh& mesh, Point2 center, float radius, const Fill& fill, int segments);
+  // A band between two radii (inner clamped to 0..outer).
+  static void addRing(Mesh& mesh, Point2 center, float outerRadius, float innerRadius, const Fill& fill,
+                      int segments);
+  // A textured rectangle as a cols × rows grid, so that a perspective projection
+  // of its vertices keeps the picture straight. uv: texture rectangle (u0, v0 top-left).
+  static void addTexturedGrid(Mesh& mesh, const RectF& rect, const RectF& uv, Rgba color, int cols, int rows);
+
+  // Segments of a full circle whose edge steps at most about 3 pixels.
+  static int segmentsForRadius(float pixelRadius);
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// PerspectiveView.cpp: view-projection matrices and the clip-to-design mapping.
+#include "render/PerspectiveView.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+constexpr float kMinClipW = 1e-4f;
+}
+
+Mat4f PerspectiveView::viewProjection() const {
+  return Mat4f::perspective(fovYDegrees, aspect, nearPlane, farPlane) * Mat4f::lookAt(eye, target, up);
+}
+
+PerspectiveView PerspectiveView::forDesign(float designWidth, float designHeight, float fovYDegrees) {
+  PerspectiveView v;
+  float distance = eyeDistanceFor(designHeight, fovYDegrees);
+  v.fovYDegrees = fovYDegrees;
+  v.aspect = designWidth / designHeight;
+  v.nearPlane = 1.0f;
+  v.farPlane = distance * 4.0f;
+  v.eye = {designWidth / 2.0f, designHeight / 2.0f, distance};
+  v.target = {designWidth / 2.0f, designHeight / 2.0f, 0.0f};
+  return v;
+}
+
+float eyeDistanceFor(float height, float fovYDegrees) {
+  return (height / 2.0f) / std::tan(fovYDegrees * std::numbers::pi_v<float> / 360.0f);
+}
+
+std::optional<Point2> clipToDesign(Vec4f clip, float designWidth, float designHeight) {
+  if (!(clip.w > kMinClipW)) return std::nullopt;
+  float ndcX = clip.x / clip.w;
+  float ndcY = clip.y / clip.w;
+  return Point2{(ndcX + 1.0f) * 0.5f * designWidth, (ndcY + 1.0f) * 0.5f * designHeight};
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// PerspectiveView.h: the projection of a perspective camera as plain functions:
+// the view-projection matrix of its parameters, and clip space to design coordinates.
+#pragma once
+
+#include <optional>
+
+#include "render/Mat4f.h"
+
+namespace engine {
+
+struct PerspectiveView {
+  float fovYDegrees = 60.0f;
+  float aspect = 960.0f / 540.0f;
+  float nearPlane = 10.0f;
+  float farPlane = 5000.0f;
+  Vec3f eye{480.0f, 270.0f, 467.654f};
+  Vec3f target{480.0f, 270.0f, 0.0f};
+  Vec3f up{0.0f, 1.0f, 0.0f};
+
+  Mat4f viewProjection() const;
+
+  // The camera a 2-D scene is seen through: the z = 0 plane maps one to one
+  // onto the design area, so an untilted node looks exactly as drawn flat.
+  static PerspectiveView forDesign(float designWidth, float designHeight, float fovYDegrees = 60.0f);
+};
+
+// Distance from the z = 0 plane at which a camera with this vertical field of
+// view sees exactly `height` units from bottom to top.
+float eyeDistanceFor(float height, float fovYDegrees);
+
+// A clip-space point to design coordinates (origin bottom-left, y up); none when
+// it lies on or behind the eye (w not above a small positive epsilon).
+std::optional<Point2> clipToDesign(Vec4f clip, float designWidth, float designHeight);
+
+}  // namespace engine

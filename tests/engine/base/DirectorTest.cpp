@@ -1,0 +1,110 @@
+// DirectorTest.cpp: scene changes between frames, enter/exit order, resolution policies.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/Director.h"
+#include "base/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+struct NamedScene : Scene {
+  static NamedScene* make(const std::string& name) {
+    auto* s = new NamedScene();
+    s->setName(name);
+    return finishCreate(s, s->init());
+  }
+  void onEnter() override {
+    Scene::onEnter();
+    gEvents.push_back("enter " + getName());
+  }
+  void onExit() override {
+    gEvents.push_back("exit " + getName());
+    Scene::onExit();
+  }
+  ~NamedScene() override { gEvents.push_back("free " + getName()); }
+};
+
+void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
+
+}  // namespace
+
+TEST(Director, ReplacePushPopOrder) {
+  Director* d = Director::getInstance();
+  gEvents.clear();
+  d->runWithScene(NamedScene::make("logo"));
+  EXPECT_EQ(d->getRunningScene(), nullptr);  // applied in the next frame step
+  frame();
+  d->replaceScene(NamedScene::make("select"));
+  EXPECT_EQ(d->getRunningScene()->getName(), "logo");
+  frame();
+  d->pushScene(NamedScene::make("settings"));
+  frame();
+  EXPECT_EQ(d->getSceneCount(), 2u);
+  d->popScene();
+  frame();
+  d->popScene();  // the last scene stays
+  frame();
+  EXPECT_EQ(d->getRunningScene()->getName(), "select");
+  std::vector<std::string> expected = {
+      "enter logo",  "exit logo",      "free logo",     "enter select", "exit select",
+      "enter settings", "exit settings", "free settings", "enter select"};
+  EXPECT_EQ(gEvents, expected);
+  d->end();
+  EXPECT_EQ(gEvents.back(), "free select");
+}
+
+TEST(Director, SceneReplacedFromItsOwnTimer) {
+  Director* d = Director::getInstance();
+  gEvents.clear();
+  NamedScene* play = NamedScene::make("play");
+  d->runWithScene(play);
+  frame();
+  play->scheduleOnce([](float) { Director::getInstance()->replaceScene(NamedScene::make("result")); },
+                     0.1f, "gamenextscene");
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(d->getRunningScene()->getName(), "play");
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(d->getRunningScene()->getName(), "result");
+  d->end();
+}
+
+TEST(Director, ResolutionPolicies) {
+  Director* d = Director::getInstance();
+  d->setFrameSize(1920, 1200);
+  d->setDesignResolutionSize(960, 540, ResolutionPolicy::SHOW_ALL);
+  float x, y, w, h;
+  d->getViewport(x, y, w, h);
+  EXPECT_FLOAT_EQ(w, 1920);
+  EXPECT_FLOAT_EQ(h, 1080);
+  EXPECT_FLOAT_EQ(y, 60);  // letterbox bars of 60 px above and below
+  EXPECT_EQ(d->getVisibleSize(), Size(960, 540));
+  Vec2 design = d->convertToDesign(Vec2(0, 60));  // top-left corner of the design area
+  EXPECT_FLOAT_EQ(design.x, 0);
+  EXPECT_FLOAT_EQ(design.y, 540);
+
+  d->setDesignResolutionSize(960, 540, ResolutionPolicy::EXACT_FIT);
+  d->getViewport(x, y, w, h);
+  EXPECT_FLOAT_EQ(h, 1200);
+  EXPECT_FLOAT_EQ(d->getScaleY(), 1200.0f / 540.0f);
+  Vec2 frame = d->convertToFrame(Vec2(480, 270));
+  EXPECT_FLOAT_EQ(frame.x, 960);
+  EXPECT_FLOAT_EQ(frame.y, 600);
+  d->setFrameSize(960, 540);
+  d->setDesignResolutionSize(960, 540, ResolutionPolicy::SHOW_ALL);
+}
+
+TEST(Director, PurgeCallbacks) {
+  Director* d = Director::getInstance();
+  int purged = 0;
+  int id = d->addPurgeCallback([&] { ++purged; });
+  d->purgeCachedData();
+  d->removePurgeCallback(id);
+  d->purgeCachedData();
+  EXPECT_EQ(purged, 1);
+}

@@ -1,0 +1,48 @@
+// FileUtilsDefaultsTest.cpp: where the writable directory is when nothing sets it.
+// Each case recreates the singleton after changing the environment it reads at first use.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/FileUtils.h"
+
+using engine::FileUtils;
+
+namespace {
+
+struct EnvCase {
+  const char* dataDir;  // KORUMELI_DATA_DIR, null: unset
+  const char* xdg;      // XDG_DATA_HOME, null: unset
+  const char* home;
+  const char* expected;
+};
+
+void setOrUnset(const char* name, const char* value) {
+  if (value) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+TEST(FileUtilsDefaults, WritablePathFromTheEnvironment) {
+  const EnvCase cases[] = {
+      {"/srv/k", "/x/share", "/home/p", "/srv/k/"},
+      {"/srv/k/", nullptr, "/home/p", "/srv/k/"},
+      {nullptr, "/x/share", "/home/p", "/x/share/korumeli/"},
+      {"", "relative/share", "/home/p", "/home/p/.local/share/korumeli/"},
+      {nullptr, nullptr, "/home/p", "/home/p/.local/share/korumeli/"},
+  };
+  for (const auto& c : cases) {
+    setOrUnset("KORUMELI_DATA_DIR", c.dataDir);
+    setOrUnset("XDG_DATA_HOME", c.xdg);
+    setenv("HOME", c.home, 1);
+    FileUtils::destroyInstance();
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), c.expected) << c.expected;
+  }
+  FileUtils::getInstance()->setWritablePath("/opt/override");
+  EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), "/opt/override/");
+  FileUtils::destroyInstance();
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// HttpClientTest.cpp: the HTTP client against a private nginx and a loopback TLS server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "base/Log.h"
+#include "base/MainThreadQueue.h"
+#include "platform/HttpClient.h"
+#include "support/ClosedPort.h"
+#include "support/NginxServer.h"
+#include "support/TestPaths.h"
+#include "support/TlsEchoServer.h"
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using testing_support::TlsEchoServer;
+
+namespace {
+
+constexpr size_t MIB = 1024 * 1024;
+
+std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Sends and runs the main-thread drain until the callback has run (a generous safety
+// limit only stops a hung test; no timing is asserted).
+HttpResponse fetch(HttpClient& client, HttpRequest request) {
+  auto result = std::make_shared<std::optional<HttpResponse>>();
+  request.callback = [result](const HttpResponse& r) { *result = r; };
+  client.send(std::move(request));
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!*result && std::chrono::steady_clock::now() < limit) {
+    engine::MainThreadQueue::getInstance().drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!*result) ADD_FAILURE() << "no completion for " << request.url;
+  return result->value_or(HttpResponse{});
+}
+
+HttpRequest get(const std::string& url) { return HttpRequest{HttpRequest::Type::GET, url, {}, {}, {}}; }
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    contentDir = testing_support::makeTempDir("http-content");
+    std::ofstream(contentDir + "/hello.txt") << "hello over https\n";
+    std::ofstream(contentDir + "/one-mib.bin", std::ios::binary) << std::string(MIB, 'a');
+    std::ofstream(contentDir + "/two-mib.bin", std::ios::binary) << std::string(2 * MIB, 'b');
+    echo = new TlsEchoServer();
+    nginx = new testing_support::NginxServer(contentDir, {{"/api/", echo->baseUrl()}});
+  }
+  static void TearDownTestSuite() {
+    delete nginx;
+    delete echo;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(nginx->isRunning()) << nginx->errorLog();
+    ASSERT_TRUE(echo->isRunning());
+    engine::setLogQuiet(true);
+  }
+  void TearDown() override { engine::setLogQuiet(false); }
+
+  static std::string contentDir;
+  static testing_support::NginxServer* nginx;
+  static TlsEchoServer* echo;
+  HttpClient client;
+};
+
+std::string HttpClientTest::contentDir;
+testing_support::NginxServer* HttpClientTest::nginx = nullptr;
+TlsEchoServer* HttpClientTest::echo = nullptr;
+
+TEST_F(HttpClientTest, GetOverHttpsTrustsTheCaFile) {
+  client.setCaFile(nginx->caFile());
+  HttpResponse r = fetch(client, get(nginx->baseUrl() + "hello.txt"));
+  EXPECT_TRUE(r.succeeded) << r.error;
+  EXPECT_EQ(r.responseCode, 200);
+  EXPECT_EQ(text(r.body), "hello over https\n");
+  EXPECT_EQ(r.error, "");
+}
+
+TEST_F(HttpClientTest, UntrustedOrMismatchedCertificatesFail) {
+  HttpResponse untrusted = fetch(client, get(nginx->baseUrl() + "hello.txt"));  // system store only
+  EXPECT_FALSE(untrusted.succeeded);
+  EXPECT_TRUE(untrusted.body.empty());
+  EXPECT_NE(untrusted.error, "");
+
+  TlsEchoServer elsewhere(TlsEchoServer::echo, "DNS:elsewhere.example");
+  ASSERT_TRUE(elsewhere.isRunning());
+  client.setCaFile(elsewhere.caFile());
+  HttpResponse mismatch = fetch(client, get(elsewhere.baseUrl()));
+  EXPECT_FALSE(mismatch.succeeded);
+  EXPECT_EQ(elsewhere.requestCount(), 0);  // never got as far as sending the request
+}
+
+TEST_F(HttpClientTest, ErrorStatusIsUnsuccessfulWithItsCode) {
+  client.setCaFile(nginx->caFile());
+  HttpResponse r = fetch(client, get(nginx->baseUrl() + "no-such-file.json"));
+  EXPECT_FALSE(r.succeeded);
+  EXPECT_EQ(r.responseCode, 404);
+  EXPECT_NE(r.error, "");
+}
+
+TEST_F(HttpClientTest, RefusedConnectionFails) {
+  testing_support::ClosedPort closed;
+  ASSERT_NE(closed.port(), 0);
+  HttpResponse r = fetch(client, get(closed.url() + "x"));
+  EXPECT_FALSE(r.succeeded);
+  EXPECT_EQ(r.responseCode, 0);
+  EXPECT_NE(r.error, "");
+}
+
+TEST_F(HttpClientTest, PostSendsBodyAndHeaderLines) {
+  const std::string payload = "user=12%2034&x={\"a\":1}";
+  for (const std::string& base : {echo->baseUrl(), nginx->baseUrl() + "api/"}) {
+    client.setCaFile(base == echo->baseUrl() ? echo->caFile() : nginx->caFile());
+    HttpRequest request{HttpRequest::Type::POST, base + "transfer?id=1",
+                        std::vector<uint8_t>(payload.begin(), payload.end()),
+                        {"Content-Type: application/x-www-form-urlencoded", "X-Korumeli-Test: yes"}, {}};
+    HttpResponse r = fetch(client, request);
+    ASSERT_TRUE(r.succeeded) << base << ": " << r.error;
+    std::string echoed = text(r.body);
+    EXPECT_EQ(echoed.rfind("POST /transfer?id=1\n", 0), 0u) << echoed;
+    EXPECT_NE(echoed.find("\nX-Korumeli-Test: yes\n"), std::string::npos) << echoed;
+    EXPECT_NE(echoed.find("\nContent-Type: application/x-www-form-urlencoded\n"), std::string::npos);
+    EXPECT_EQ(echoed.find("Expect:"), std::string::npos);
+    EXPECT_EQ(echoed.substr(echoed.size() - payload.size()), payload);
+  }
+}
+
+TEST_F(HttpClientTest, EmptyPostAndNoHeaderLines) {
+  client.setCaFile(echo->caFile());
+  HttpResponse r = fetch(client, HttpRequest{HttpRequest::Type::POST, echo->baseUrl(), {}, {}, {}});
+  ASSERT_TRUE(r.succeeded) << r.error;
+  std::string echoed = text(r.body);
+  EXPECT_NE(echoed.find("Content-Length: 0\n"), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.substr(echoed.size() - 2), "\n\n");  // nothing after the header block
+}
+
+TEST_F(HttpClientTest, StalledServerTimesOut) {
+  TlsEchoServer staller([](const TlsEchoServer::Request&) { return TlsEchoServer::Reply{200, "", {}, true}; });
+  ASSERT_TRUE(staller.isRunning());
+  client.setCaFile(staller.caFile());
+  client.setStallTimeoutSeconds(1);
+  HttpResponse r = fetch(client, get(staller.baseUrl() + "slow"));
+  EXPECT_FALSE(r.succeeded);
+  EXPECT_NE(r.error, "");
+  EXPECT_EQ(staller.requestCount(), 1);
+}
+
+TEST_F(HttpClientTest, BodyCapIsInclusive) {
+  client.setCaFile(nginx->caFile());
+  client.setMaxBodyBytes(MIB);
+  HttpResponse atCap = fetch(client, get(nginx->baseUrl() + "one-mib.bin"));
+  EXPECT_TRUE(atCap.succeeded) << atCap.error;
+  EXPECT_EQ(atCap.body.size(), MIB);
+
+  HttpResponse over = fetch(client, get(nginx->baseUrl() + "two-mib.bin"));
+  EXPECT_FALSE(over.succeeded);
+  EXPECT_TRUE(over.body.empty());
+  EXPECT_NE(over.error.find("larger than"), std::string::npos) << over.error;
+
+  // A server that sends no length up front is cut off while the body streams in.
+  TlsEchoServer unsized([](const TlsEchoServer::Request&) {
+    return TlsEchoServer::Reply{200, std::string(2 * MIB, 'c'), {}, false, true};
+  });
+  client.setCaFile(unsized.caFile());
+  client.setMaxBodyBytes(MIB / 2);
+  HttpResponse streamed = fetch(client, get(unsized.baseUrl()));
+  EXPECT_FALSE(streamed.succeeded);
+  EXPECT_NE(streamed.error.find("larger than"), std::string::npos) << streamed.error;
+}
+
+TEST_F(HttpClientTest, FileUrls) {
+  HttpResponse present = fetch(client, get("file://" + contentDir + "/hello.txt"));
+  EXPECT_TRUE(present.succeeded) << present.error;
+  EXPECT_EQ(present.responseCode, 0);
+  EXPECT_EQ(text(present.body), "hello over https\n");
+
+  HttpResponse missing = fetch(client, get("file://" + contentDir + "/missing.txt"));
+  EXPECT_FALSE(missing.succeeded);
+  EXPECT_NE(missing.error, "");
+
+  client.setMaxBodyBytes(MIB - 1);
+  HttpResponse over = fetch(client, get("file://" + contentDir + "/one-mib.bin"));
+  EXPECT_FALSE(over.succeeded);
+}
+
+TEST_F(HttpClientTest, OtherSchemesAndRedirectsToThemAreRefused) {
+  for (const char* url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "dict://127.0.0.1/", "", "not a url"}) {
+    HttpResponse r = fetch(client, get(url));
+    EXPECT_FALSE(r.succeeded) << url;
+    EXPECT_NE(r.error, "") << url;
+  }
+  std::string target = "file://" + contentDir + "/hello.txt";
+  TlsEchoServer redirector([target](const TlsEchoServer::Request&) {
+    return TlsEchoServer::Reply{302, "", {"Location: " + target}, false};
+  });
+  client.setCaFile(redirector.caFile());
+  HttpResponse r = fetch(client, get(redirector.baseUrl()));
+  EXPECT_FALSE(r.succeeded);
+  EXPECT_EQ(text(r.body).find("hello"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, CallbacksRunInTheDrainInSendingOrder) {
+  client.setCaFile(nginx->caFile());
+  auto& queue = engine::MainThreadQueue::getInstance();
+  queue.drain();
+  std::vector<std::string> order;
+  const auto mainThread = std::this_thread::get_id();
+  bool onMainThread = true;
+  const char* names[] = {"hello.txt", "missing-1", "one-mib.bin", "missing-2"};
+  for (const char* name : names) {
+    HttpRequest r = get(nginx->baseUrl() + name);
+    r.callback = [&, name](const HttpResponse&) {
+      order.push_back(name);
+      onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    };
+    client.send(std::move(r));
+  }
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (queue.pending() < 4 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(order.empty());  // nothing runs outside the drain
+  queue.drain();
+  EXPECT_EQ(order, std::vector<std::string>(std::begin(names), std::end(names)));
+  EXPECT_TRUE(onMainThread);
+}
+
+TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsWithoutCallbacks) {
+  TlsEchoServer staller([](const TlsEchoServer::Request&) { return TlsEchoServer::Reply{200, "", {}, true}; });
+  auto local = std::make_unique<HttpClient>();
+  local->setCaFile(staller.caFile());
+  int calls = 0;
+  for (int i = 0; i < 3; ++i) {
+    HttpRequest r = get(staller.baseUrl() + std::to_string(i));
+    r.callback = [&calls](const HttpResponse&) { ++calls; };
+    local->send(std::move(r));
+  }
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (staller.requestCount() < 1 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  local->shutdown();  // the first is in flight and stalled, two are queued
+  HttpRequest late = get(staller.baseUrl());
+  late.callback = [&calls](const HttpResponse&) { ++calls; };
+  local->send(std::move(late));
+  local.reset();
+  engine::MainThreadQueue::getInstance().drain();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(staller.requestCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// PlatformTestFixture.h: a fresh writable directory and key-value store per test.
+#pragma once
+
+#include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _root = testing_support::makeTempDir("unit-platform");
+    ASSERT_FALSE(_root.empty());
+    _writable = _root + "/data/";
+    std::filesystem::create_directories(_writable);
+    engine::FileUtils::getInstance()->setWritablePath(_writable);
+    ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(_writable + "test.db"));
+  }
+  void TearDown() override { engine::KeyValueStore::getInstance()->close(); }
+
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void makeFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::string _root;      // temp dir holding the writable directory
+  std::string _writable;  // engine writable directory, ends in "/"
+};

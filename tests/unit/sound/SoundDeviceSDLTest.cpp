@@ -1,0 +1,124 @@
+// SoundDeviceSDLTest.cpp: the SDL device pulls whole blocks through onMix, and a
+// device that cannot open leaves Sound usable.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "base/Log.h"
+#include "sound/Sound.h"
+#include "sound/SoundCommandManager.h"
+#include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceVirtual.h"
+#include "sound/SoundNodePool.h"
+#include "sound/SoundSource.h"
+
+namespace {
+
+class CountingCallback : public sound::ISoundCallback {
+ public:
+  void onMix(void* block, int byteLength, int a, int b) override {
+    if (byteLength != 1536 || a != 2 || b != 2) badBlocks.fetch_add(1);
+    std::fill_n(static_cast<int16_t*>(block), byteLength / 2, int16_t{1});
+    blocks.fetch_add(1);
+  }
+  std::atomic<int> blocks{0};
+  std::atomic<int> badBlocks{0};
+};
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : _name(name) {
+    const char* old = std::getenv(name);
+    _had = old != nullptr;
+    if (_had) _old = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (_had) {
+      setenv(_name, _old.c_str(), 1);
+    } else {
+      unsetenv(_name);
+    }
+  }
+
+ private:
+  const char* _name;
+  bool _had = false;
+  std::string _old;
+};
+
+}  // namespace
+
+TEST(SoundDeviceSDL, DummyDriverPullsWholeBlocks) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  CountingCallback callback;
+  sound::SoundDeviceSDL device(&callback);
+  sound_info_t format{48000, 16, 2};
+  ASSERT_EQ(device.initialize(&format), 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (callback.blocks.load() < 5 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  device.onPause();
+  device.onResume();
+  device.finalize();
+  EXPECT_GE(callback.blocks.load(), 5);
+  EXPECT_EQ(callback.badBlocks.load(), 0);
+}
+
+// Numbers each rendered block: block k holds k in every sample.
+class NumberingCallback : public sound::ISoundCallback {
+ public:
+  void onMix(void* block, int byteLength, int, int) override {
+    ++count;
+    std::fill_n(static_cast<int16_t*>(block), byteLength / 2, static_cast<int16_t>(count));
+  }
+  int count = 0;
+};
+
+TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrder) {
+  NumberingCallback callback;
+  sound::SoundDeviceSDL device(&callback);  // not opened: the FIFO alone
+  std::vector<int16_t> stream;
+  for (int len : {1000, 100, 2000, 1536, 6, 3074, 4096}) {
+    std::vector<int16_t> chunk(static_cast<size_t>(len / 2));
+    device.fill(reinterpret_cast<Uint8*>(chunk.data()), len);
+    stream.insert(stream.end(), chunk.begin(), chunk.end());
+  }
+  ASSERT_EQ(stream.size() * 2, 1000u + 100 + 2000 + 1536 + 6 + 3074 + 4096);
+  for (size_t i = 0; i < stream.size(); ++i) {
+    ASSERT_EQ(stream[i], static_cast<int16_t>(i / 768)) << i;  // block 0 is the start-up silence
+  }
+  EXPECT_EQ(callback.count, static_cast<int>((stream.size() - 1) / 768));
+}
+
+TEST(SoundDeviceSDL, UnopenableDeviceLeavesSoundUsable) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  engine::setLogQuiet(true);
+  sound_info_t format{48000, 16, 2};
+  sound::Sound* engineSound = sound::Sound::getInstance();
+  EXPECT_NE(engineSound->initialize(&format, sound::E_SOUND_DEVICE_SDL), 0);
+  sound::SoundDeviceVirtual* fallback = engineSound->getVirtualDevice();
+  ASSERT_NE(fallback, nullptr);
+  engineSound->pause();
+  engineSound->resume();
+  {
+    auto source = sound::SoundSource::create(nullptr);
+    source->play(false);
+    EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 1u);
+    EXPECT_TRUE(source->isStop());  // nothing renders by itself
+    fallback->renderBlocks(2);      // a frame loop that renders keeps time running
+    EXPECT_TRUE(source->isPlay());
+    EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
+  }
+  engineSound->finalize();
+  sound::SoundNodePool::releaseInstance();
+  sound::Sound::releaseInstance();
+  sound::SoundCommandManager::releaseInstance();
+  engine::setLogQuiet(false);
+}
