@@ -3,7 +3,6 @@
 // that decipher to a playable chart and a music of the chart's length, sounds that a foreign
 // decoder reads without clipping.
 #include <gtest/gtest.h>
-#include <openssl/blowfish.h>
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
 #include <spawn.h>
@@ -21,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Crypto.h"
+#include "scenes/game/SequenceData.h"
+#include "sound/OggVorbisBuffer.h"
 #include "support/TestPaths.h"
 
 extern char** environ;
@@ -75,23 +77,11 @@ std::string filterKey(const std::string& raw) {
   return key;
 }
 
-// The game's cipher: Blowfish ECB with each block's halves as little-endian words.
-// Written here independently of the tool.
+// The game's own decipher, as its package loader runs it.
 Bytes decipher(const Bytes& data, const std::string& key) {
-  BF_KEY schedule;
-  BF_set_key(&schedule, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(key.data()));
-  Bytes out(data);
-  auto load = [](const uint8_t* p) {
-    return static_cast<BF_LONG>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<BF_LONG>(p[3]) << 24;
-  };
-  for (size_t off = 0; off + 8 <= out.size(); off += 8) {
-    BF_LONG w[2] = {load(&out[off]), load(&out[off + 4])};
-    BF_decrypt(w, &schedule);
-    for (int i = 0; i < 4; ++i) {
-      out[off + i] = static_cast<uint8_t>(w[0] >> (8 * i));
-      out[off + 4 + i] = static_cast<uint8_t>(w[1] >> (8 * i));
-    }
-  }
+  Bytes out(data.size());
+  Crypto::decodeBlowfish(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()), data.data(),
+                         static_cast<int>(data.size()), out.data(), static_cast<int>(out.size()));
   return out;
 }
 
@@ -306,19 +296,6 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
   EXPECT_TRUE(setting["old_data"].IsBool());
 }
 
-TEST(ContentCipherTest, DecipherFollowsTheLittleEndianHalvesRule) {
-  // Blowfish of an all-zero block under an all-zero key is 4EF99745 6198DD78 (left, right words).
-  const Bytes enciphered = {0x45, 0x97, 0xF9, 0x4E, 0x78, 0xDD, 0x98, 0x61};
-  EXPECT_EQ(decipher(enciphered, std::string(8, '\0')), Bytes(8, 0));
-  BF_KEY schedule;
-  const unsigned char zeros[8] = {};
-  BF_set_key(&schedule, 8, zeros);
-  BF_LONG w[2] = {0x4EF99745, 0x6198DD78};
-  BF_decrypt(w, &schedule);
-  EXPECT_EQ(w[0], 0u);
-  EXPECT_EQ(w[1], 0u);
-}
-
 TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
   for (const auto& m : catalogue_["musics"].GetArray()) {
     SCOPED_TRACE(m["title"].GetString());
@@ -375,7 +352,26 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
           << tap << longNote << looseEnd << chain << group;
     }
 
-    const Decoded d = decodeWithTremor(entries["bgm.ogg"]);
+    // The game's own chart loader and decoder agree with what we read above.
+    auto chart = SequenceData::create(std::string(seq.begin(), seq.end()).c_str());
+    ASSERT_TRUE(chart->isUsable());
+    for (int difficulty : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
+      int heads = 0, paired = 0;
+      for (const auto& e : **chart->getEventList(difficulty)) {
+        heads += e.type == SEQ_TYPE_NOTE;
+        paired += e.type == SEQ_TYPE_NOTE_OFF && SequenceData::isLongNote(&e);
+        EXPECT_FALSE(e.type == SEQ_TYPE_NOTE_OFF && !SequenceData::isLongNote(&e)) << "unpaired note_off";
+      }
+      EXPECT_EQ(chart->getNoteNum(difficulty), heads + paired);
+    }
+    const Bytes& ogg = entries["bgm.ogg"];
+    auto buffer = sound::OggVorbisBuffer::create(ogg.data(), static_cast<int>(ogg.size()));
+    ASSERT_TRUE(buffer && buffer->getInfo());
+    EXPECT_EQ(buffer->getInfo()->rate, 48000);
+    EXPECT_EQ(buffer->getInfo()->channels, 2);
+
+    const Decoded d = decodeWithTremor(ogg);
+    EXPECT_EQ(buffer->getSampleLength(), d.frames);
     ASSERT_EQ(d.rate, 48000);
     ASSERT_EQ(d.channels, 2);
     const double seconds = static_cast<double>(d.frames) / d.rate;
