@@ -208,54 +208,65 @@ std::vector<Note> notesOf(const std::vector<Event>& track) {
   return notes;
 }
 
+// Checks the tree the build made for the game (build/content, build/Resources: seed 1, eight
+// musics), which the game plays when no server is set.
 class ContentTreeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const std::string dir = testing_support::makeTempDir("korumeli-content-test");
-    first_ = dir + "/a";
-    second_ = dir + "/b";
-    std::vector<pid_t> runs;
-    for (const auto& out : {first_, second_}) {
-      runs.push_back(start({KORUMELI_CONTENT_TOOL, "--out", out + "/content", "--resources", out + "/res", "--seed", "7",
-                            "--musics", "2", "--jobs", "2"}));
-    }
-    for (pid_t pid : runs) statuses_.push_back(finish(pid));
-  }
-
   void SetUp() override {
-    ASSERT_EQ(statuses_, (std::vector<int>{0, 0})) << "korumeli-content failed";
-    const Bytes json = readBytes(fs::path(first_) / "content/configs/configs.json");
+    const Bytes json = readBytes(content("configs/configs.json"));
+    ASSERT_FALSE(json.empty()) << "no demo tree in the build";
     catalogue_.Parse(reinterpret_cast<const char*>(json.data()), json.size());
     ASSERT_FALSE(catalogue_.HasParseError());
   }
 
-  static fs::path content(const std::string& relative) { return fs::path(first_) / "content" / relative; }
-  static fs::path resource(const std::string& relative) { return fs::path(first_) / "res" / relative; }
+  static fs::path content(const std::string& relative) { return fs::path(testing_support::buildPath("content")) / relative; }
+  static fs::path resource(const std::string& relative) { return fs::path(testing_support::buildPath("Resources")) / relative; }
 
-  static inline std::string first_, second_;
-  static inline std::vector<int> statuses_;
   rapidjson::Document catalogue_;
 };
 
-TEST_F(ContentTreeTest, TwoRunsWriteTheSameBytes) {
+std::set<std::string> filesUnder(const fs::path& root) {
   std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(first_)) {
-    if (!e.is_regular_file()) continue;
-    const auto rel = fs::relative(e.path(), first_);
-    names.insert(rel.string());
-    EXPECT_EQ(readBytes(e.path()), readBytes(fs::path(second_) / rel)) << rel;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (e.is_regular_file()) names.insert(fs::relative(e.path(), root).string());
   }
-  size_t secondCount = 0;
-  for (const auto& e : fs::recursive_directory_iterator(second_)) secondCount += e.is_regular_file();
-  EXPECT_EQ(names.size(), secondCount);
-  EXPECT_GT(names.size(), 30u);
+  return names;
+}
+
+TEST(ContentToolTest, TwoRunsWriteTheSameBytes) {
+  const std::string dir = testing_support::makeTempDir("korumeli-content-test");
+  std::vector<pid_t> runs;
+  for (const char* out : {"/a", "/b"}) {
+    runs.push_back(start({KORUMELI_CONTENT_TOOL, "--out", dir + out + "/content", "--resources", dir + out + "/res", "--seed", "7",
+                          "--musics", "2", "--jobs", "2"}));
+  }
+  for (pid_t pid : runs) ASSERT_EQ(finish(pid), 0) << "korumeli-content failed";
+  const auto names = filesUnder(dir + "/a");
+  EXPECT_EQ(names, filesUnder(dir + "/b"));
+  EXPECT_GT(names.size(), 40u);
+  for (const auto& n : names) EXPECT_EQ(readBytes(dir + "/a/" + n), readBytes(dir + "/b/" + n)) << n;
+  // Another seed makes other musics: the packages differ.
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--out", dir + "/c", "--seed", "8", "--musics", "1"}), 0);
+  std::set<std::string> packagesA, packagesC;
+  for (const auto& n : filesUnder(dir + "/a/content")) packagesA.insert(n);
+  for (const auto& n : filesUnder(dir + "/c")) {
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".zip") == 0) {
+      EXPECT_EQ(packagesA.count(n), 0u) << n;
+    }
+  }
+}
+
+TEST(ContentToolTest, RefusesBadOptions) {
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL}), 2);
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--out", "/tmp/x", "--musics", "zero"}), 2);
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--frobnicate"}), 2);
 }
 
 TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
   const auto& musics = catalogue_["musics"];
   ASSERT_TRUE(musics.IsArray());
-  ASSERT_EQ(musics.Size(), 2u);
-  std::set<int> ids, orders;
+  ASSERT_GE(musics.Size(), 8u);
+  std::set<int> ids, orders, artists;
   for (const auto& m : musics.GetArray()) {
     for (const char* key : {"title", "title_kana", "artist_name", "bpm", "comment", "tweet_option", "hash_data", "hash_index",
                             "hash_image", "bf_key", "md5"}) {
@@ -266,6 +277,8 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
     }
     ids.insert(m["id"].GetInt());
     orders.insert(m["new_order"].GetInt());
+    artists.insert(m["user_id"].GetInt());
+    EXPECT_FALSE(std::string(m["title_kana"].GetString()).empty());
     EXPECT_LT(m["level_normal"].GetInt(), m["level_hard"].GetInt());
     const std::string key = m["bf_key"].GetString();
     EXPECT_GE(key.size(), 8u);
@@ -277,8 +290,9 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
     EXPECT_TRUE(fs::is_regular_file(content(std::string("music/") + m["hash_index"].GetString() + ".ogg")));
     EXPECT_TRUE(fs::is_regular_file(content(std::string("music-image/") + m["hash_image"].GetString() + ".jpg")));
   }
-  EXPECT_EQ(ids.size(), 2u);
-  EXPECT_EQ(orders.size(), 2u);
+  EXPECT_EQ(ids.size(), musics.Size());
+  EXPECT_EQ(orders.size(), musics.Size());
+  EXPECT_GE(artists.size(), 4u);
 
   const auto& users = catalogue_["users"];
   ASSERT_TRUE(users.IsArray());
@@ -405,7 +419,7 @@ TEST_F(ContentTreeTest, SoundsDecodeWithOggdecWithoutClipping) {
       sounds.push_back(std::string("parts/skin/") + theme + "/res/telop/resources/" + telop + ".ogg");
     }
   }
-  const std::string wav = first_ + "/decoded.wav";
+  const std::string wav = testing_support::makeTempDir("korumeli-content-wav") + "/decoded.wav";
   std::set<Bytes> distinct;
   for (const auto& s : sounds) {
     SCOPED_TRACE(s);
