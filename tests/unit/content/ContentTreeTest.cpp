@@ -343,6 +343,7 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
       bool tap = false, longNote = false, looseEnd = false, chain = false, group = false;
       std::map<int, int> atTime;
       std::map<int, int> laneBusyUntil;
+      int lastTapTime = -1;
       for (const auto& n : notes) {
         ASSERT_GE(n.lane, 0);
         ASSERT_LE(n.lane, 6);
@@ -357,6 +358,10 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
           EXPECT_GE(n.time - laneBusyUntil[n.lane], 80) << "lane " << n.lane << " at " << n.time;
         }
         laneBusyUntil[n.lane] = std::max(n.time, n.end);
+        if (!isChain && lastTapTime >= 0 && n.time != lastTapTime) {
+          EXPECT_GE(n.time - lastTapTime, 120) << "taps too close at " << n.time;
+        }
+        if (!isChain) lastTapTime = n.time;
         int together = 0;  // fingers needed at this moment
         for (const auto& o : notes) together += o.time == n.time || (o.end > n.time && o.time < n.time);
         EXPECT_LE(together, 3) << "at " << n.time;
