@@ -2,26 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "BuildSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/GameApp.h"
-
-namespace {
-
-// --screenshot may be repeated; the option table keeps one value per name, so collect them here.
-std::vector<std::string> collectScreenshots(int argc, char** argv) {
-  std::vector<std::string> specs;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--screenshot" && i + 1 < argc) specs.emplace_back(argv[++i]);
-    if (arg.rfind("--screenshot=", 0) == 0) specs.push_back(arg.substr(13));
-  }
-  return specs;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   engine::CommandLine commandLine;
@@ -41,6 +25,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   GameApp app;
-  app.setScreenshots(collectScreenshots(argc, argv));
   return app.runGame(options);
 }

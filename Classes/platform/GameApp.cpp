@@ -8,10 +8,10 @@
 #include "BuildSettings.h"
 #include "base/Director.h"
 #include "platform/ContentServer.h"
-#include "platform/DesktopView.h"
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
-#include "platform/HttpClient.h"
+#include "base/MainThreadQueue.h"
+#include "render/DesktopBackend.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/LogoScene.h"
@@ -36,12 +36,12 @@ std::vector<std::string> resourceRoots() {
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
-  if (_view) _view->close();
+  if (_view) _view->stop();
 }
 
 void GameApp::addOptions(engine::CommandLine& commandLine) {
+  engine::DesktopBackend::addOptions(commandLine);
   commandLine.addOption("script", "FILE", "act the input script FILE on the game (see docs/scripting.md)");
-  commandLine.addOption("screenshot", "FRAME:PATH", "save frame FRAME as a PNG file (repeatable)");
 }
 
 int GameApp::runGame(const engine::AppOptions& options) {
@@ -55,27 +55,17 @@ bool GameApp::applicationDidFinishLaunching() {
   setupFiles();
 
   // 1. The view: the window named "korumeli", or the offscreen surface.
-  _view = std::make_unique<DesktopView>();
-  if (!_view->open(options.headless, options.font, options.laneKeys, [this](engine::InputAction action) {
-        if (action == engine::InputAction::Background) enterBackground();
-        if (action == engine::InputAction::Foreground) enterForeground();
-      })) {
-    std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made\n");
+  _view = std::make_unique<engine::DesktopBackend>();
+  if (!_view->start(*this, options)) {
+    std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
     return false;
   }
-  for (const std::string& spec : _screenshots) {
-    if (!_view->drawer().screenshots().add(spec)) {
-      std::fprintf(stderr, "korumeli: bad --screenshot \"%s\" (FRAME:PATH)\n", spec.c_str());
-      return false;
-    }
-  }
-  setEventPump([this] { return pumpFrame(); });
+  startFrameWork();
 
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);
   // 3..4. Content server and the ad and analytics service.
   ContentServer::setBaseUrl(options.contentUrl);
-  engine::HttpClient::getInstance()->setCaFile(options.caFile);
   FirebaseManager::getInstance()->init(FirebaseManager::getAdAppId());
   // 5. Design resolution, the whole area letterboxed.
   director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, engine::ResolutionPolicy::SHOW_ALL);
@@ -89,7 +79,6 @@ bool GameApp::applicationDidFinishLaunching() {
 
 void GameApp::setupFiles() {
   engine::FileUtils* files = engine::FileUtils::getInstance();
-  if (!getOptions().dataDir.empty()) files->setWritablePath(getOptions().dataDir);
   files->createDirectory(files->getWritablePath());
   std::vector<std::string> roots = resourceRoots();
   for (const std::string& root : roots) files->addSearchPath(root);
@@ -144,13 +133,21 @@ bool GameApp::setupScript() {
   return true;
 }
 
-bool GameApp::pumpFrame() {
-  if (!_view->pump()) return false;
-  if (getOptions().headless && !isInBackground()) {
+// Work for the start of every frame, before the screens update: a function on the
+// main-thread queue that posts itself again (the queue runs once per frame, and
+// not at all while the frame loop stands still in the background).
+void GameApp::startFrameWork() {
+  engine::MainThreadQueue::getInstance().post([this] {
+    frameWork();
+    startFrameWork();
+  });
+}
+
+void GameApp::frameWork() {
+  if (getOptions().headless) {
     if (sound::SoundDeviceVirtual* device = sound::Sound::getInstance()->getVirtualDevice()) device->renderForTime(1, 60);
   }
   if (_script) _script->step();
-  return true;
 }
 
 void GameApp::applicationDidEnterBackground() {

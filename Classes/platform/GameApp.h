@@ -12,7 +12,9 @@
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 
-class DesktopView;
+namespace engine {
+class DesktopBackend;
+}
 class ScriptRunner;
 
 class GameApp : public engine::Application {
@@ -20,10 +22,8 @@ class GameApp : public engine::Application {
   GameApp();
   ~GameApp() override;
 
-  // The game's own command-line options (--script, --screenshot).
+  // The game's own command-line options (--script, and the view's --screenshot).
   static void addOptions(engine::CommandLine& commandLine);
-  // `--screenshot FRAME:PATH` may be given more than once; main collects them.
-  void setScreenshots(std::vector<std::string> specs) { _screenshots = std::move(specs); }
 
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
@@ -39,10 +39,10 @@ class GameApp : public engine::Application {
   void setupFiles();
   void setupSound();
   bool setupScript();
-  bool pumpFrame();
+  void startFrameWork();
+  void frameWork();
 
-  std::unique_ptr<DesktopView> _view;
+  std::unique_ptr<engine::DesktopBackend> _view;
   std::unique_ptr<ScriptRunner> _script;
-  std::vector<std::string> _screenshots;
   int _exitCode = 0;
 };

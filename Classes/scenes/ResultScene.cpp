@@ -178,7 +178,7 @@ void ResultScene::update(float) {
 void ResultScene::reveal() {
   _revealed = true;
   SoundManager::getInstance()->playSe("rank");
-  startPreview();
+  Common::playIndex(PlayData::getInstance()->getMusicId());
   if (engine::Timeline* middle = _animations["middle"]) {
     if (_newRecord) {
       middle->setAnimationEndCallFunc("show", [this] {
@@ -191,16 +191,6 @@ void ResultScene::reveal() {
     SoundManager::getInstance()->playSe("clear");
   }
   openNext();
-}
-
-// The music's preview as the menu BGM, as the select screen will play it.
-void ResultScene::startPreview() {
-  const music_info_t* music = MusicInfo::getInstance()->getInfo(PlayData::getInstance()->getMusicId());
-  if (!music || music->hash_index.empty()) return;
-  const std::string path = "music/" + music->hash_index + ".ogg";
-  if (!Utils::isSafeAssetPath(path)) return;
-  SoundManager::getInstance()->playBgm(Utils::getAssetFileName(path), true);
-  SoundManager::getInstance()->setBgmVolume(80);
 }
 
 void ResultScene::openNext() {

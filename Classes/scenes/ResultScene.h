@@ -65,7 +65,6 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   void storeBest();
   void startCount();
   void reveal();
-  void startPreview();
   void leave(bool retry);
   void showInterstitial();
   void exitLater();
