@@ -19,11 +19,12 @@ FILE* gFile = nullptr;
 std::string gFilePath;
 
 // Appends to the log of this run, reopening when the writable directory changed
-// (the data directory is set by the command line after the first lines).
+// (the data directory is set by the command line after the first lines) and
+// retrying while the directory does not exist yet.
 void writeToFile(const char* line) {
   const std::string path = engine::FileUtils::getInstance()->getWritablePath() + NativeBridgeAndroid::FILE_NAME;
   std::lock_guard<std::mutex> lock(gFileMutex);
-  if (path != gFilePath) {
+  if (path != gFilePath || !gFile) {
     if (gFile) std::fclose(gFile);
     gFilePath = path;
     gFile = std::fopen(path.c_str(), "w");

@@ -4,6 +4,7 @@
 #include "BuildSettings.h"
 #include "platform/FileUtils.h"
 #include "platform/NativeBridgeAndroid.h"
+#include "platform/UrlOpener.h"
 #include "platform/Utils.h"
 
 #include <algorithm>
@@ -44,7 +45,9 @@ bool isInside(const std::string& path, const std::string& dir) {
 
 }  // namespace
 
-NativeBridgeDesktop::NativeBridgeDesktop(UrlOpenFunction openUrl) : _openUrl(std::move(openUrl)) {}
+NativeBridgeDesktop::NativeBridgeDesktop(UrlOpenFunction openUrl) : _openUrl(std::move(openUrl)) {
+  if (!_openUrl) _openUrl = [](const std::string& url) { return engine::UrlOpener::openUrl(url); };
+}
 
 std::string NativeBridgeDesktop::getVersion() { return build_settings::VERSION; }
 

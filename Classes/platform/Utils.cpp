@@ -3,10 +3,15 @@
 
 #include "base/Director.h"
 #include "base/Node.h"
+#include "layout/LayoutReader.h"
+#include "layout/Timeline.h"
 #include "platform/Crypto.h"
 #include "platform/NativeBridge.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/FileUtils.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+#include "ui/Widget.h"
 
 #include <cstdio>
 #include <cstring>
@@ -163,6 +168,46 @@ void Utils::rapidjsonGetArray(const rapidjson::Value& object, const char* name,
   for (const auto& element : v->GetArray()) each(element);
 }
 
+// ---- layouts
+
+engine::Node* Utils::createCSNode(const std::string& file) { return engine::LayoutReader::createNode(file); }
+
+engine::Node* Utils::createCSNodeWithTimeline(const std::string& file, engine::Timeline** timeline) {
+  if (!timeline) return createCSNode(file);
+  *timeline = nullptr;
+  engine::Timeline* loaded = nullptr;
+  engine::Node* node = engine::LayoutReader::createNodeWithTimeline(file, &loaded);
+  if (!node || !loaded) return node;
+  node->runAction(loaded);
+  loaded->gotoFrameAndPlay(0);
+  *timeline = loaded;
+  return node;
+}
+
+engine::Timeline* Utils::createTimeLine(const std::string& file) { return engine::LayoutReader::createTimeline(file); }
+
+bool Utils::isBetweenAnimation(const engine::Timeline* timeline, const std::string& name) {
+  if (!timeline || !timeline->isAnimationInfoExists(name)) return false;
+  const engine::AnimationInfo info = timeline->getAnimationInfo(name);
+  const int frame = timeline->getCurrentFrame();
+  return frame >= info.startIndex && frame <= info.endIndex;
+}
+
+// ---- text fitting
+
+void Utils::setLabelLimitWidth(engine::Node* label, float limitWidth) {
+  if (!label) return;
+  label->setScaleX(1.0f);
+  const float width = label->getContentSize().width;
+  if (width > limitWidth && width > 0.0f) label->setScaleX(limitWidth / width);
+}
+
+void Utils::setTextLimitWidth(engine::Text* text, float limitWidth) { setLabelLimitWidth(text, limitWidth); }
+
+void Utils::setButtonTitleLimitWidth(engine::Button* button, float limitWidth) {
+  if (button) setLabelLimitWidth(button->getTitleRenderer(), limitWidth);
+}
+
 // ---- scene graph
 
 void Utils::setPositionTop(engine::Node* node) {
@@ -200,6 +245,12 @@ void Utils::setColorRecursive(engine::Node* node, const engine::Color3B& color) 
   if (!node) return;
   node->setColor(color);
   for (engine::Node* child : node->getChildren()) setColorRecursive(child, color);
+}
+
+void Utils::setSwallowTouches(engine::Node* node, bool swallow) {
+  if (!node) return;
+  if (auto* widget = dynamic_cast<engine::Widget*>(node)) widget->setSwallowTouches(swallow);
+  for (engine::Node* child : node->getChildren()) setSwallowTouches(child, swallow);
 }
 
 // ---- string-level ciphers

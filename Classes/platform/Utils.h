@@ -14,7 +14,10 @@
 
 namespace engine {
 class Action;
+class Button;
 class Node;
+class Text;
+class Timeline;
 }  // namespace engine
 
 class Utils {
@@ -52,6 +55,20 @@ class Utils {
   static void rapidjsonGetArray(const rapidjson::Value& object, const char* name,
                                 const std::function<void(const rapidjson::Value&)>& each);
 
+  // ---- layouts (".csb" files through the search paths; null and a log line on failure)
+  static engine::Node* createCSNode(const std::string& file);
+  // Also loads the file's timeline into *timeline (when timeline is not null), runs
+  // it on the node and starts it at frame 0. *timeline is null when the file has none.
+  static engine::Node* createCSNodeWithTimeline(const std::string& file, engine::Timeline** timeline);
+  static engine::Timeline* createTimeLine(const std::string& file);  // the timeline alone, not run
+  // True when the timeline's current frame lies in the named animation (ends included).
+  static bool isBetweenAnimation(const engine::Timeline* timeline, const std::string& name);
+
+  // ---- text fitting: horizontal scale back to 1, then squeezed to fit limitWidth
+  static void setTextLimitWidth(engine::Text* text, float limitWidth);
+  static void setLabelLimitWidth(engine::Node* label, float limitWidth);
+  static void setButtonTitleLimitWidth(engine::Button* button, float limitWidth);
+
   // ---- scene graph (all accept null and then do nothing)
   // Put the node's y at the top or bottom of the visible area, or its x at the left or right.
   static void setPositionTop(engine::Node* node);
@@ -61,6 +78,7 @@ class Utils {
   static engine::Action* getFirstAction(engine::Node* node);  // the oldest running action, or null
   static void setGlobalZOrderRecursive(engine::Node* node, float globalZOrder);
   static void setColorRecursive(engine::Node* node, const engine::Color3B& color);
+  static void setSwallowTouches(engine::Node* node, bool swallow);  // UI widgets in the subtree only
 
   // ---- string-level ciphers
   // AES-128-ECB over the text padded with 1 to 16 spaces, then URL-safe Base64.

@@ -26,6 +26,7 @@ class OggDecoder {
   int getRate() const { return static_cast<int>(_info.rate); }
   int64_t getTotalFrames() const { return _totalFrames; }  // all links
 
+  // Audio thread for the stream buffer, the creating thread for a full decode.
   // Decodes at most maxBytes (whole frames) into dst. 0 at the end: end of
   // stream, a link whose channels or rate differ from the first, or too many
   // errors in a row; every later call returns 0 at once.

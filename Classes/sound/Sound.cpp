@@ -43,7 +43,13 @@ int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
     _device = std::make_unique<SoundDeviceSDL>(this);
   }
   int result = _device->initialize(&_format);
-  if (result != 0) _device.reset();  // the device logged why
+  if (result != 0) {
+    // The device logged why. The virtual device keeps the engine whole: with
+    // nobody rendering it, commands wait and sources keep their state; a frame
+    // loop that renders it keeps the play clock running without a sound card.
+    _device = std::make_unique<SoundDeviceVirtual>(this);
+    _device->initialize(&_format);
+  }
   return result;
 }
 
@@ -67,7 +73,9 @@ void Sound::onMix(void* block, int byteLength, int divisorA, int divisorB) {
   std::memset(block, 0, static_cast<size_t>(byteLength));
   SoundCommandManager::getInstance()->execute();
   if (divisorA > 0 && divisorB > 0) {
-    _root->writeBuffer(static_cast<int16_t*>(block), byteLength / divisorA / divisorB, _format);
+    // The block is always 16-bit stereo whatever the record says; only the rate is taken from it.
+    const sound_info_t mixFormat{_format.rate, 16, SoundDevice::BLOCK_CHANNELS};
+    _root->writeBuffer(static_cast<int16_t*>(block), byteLength / divisorA / divisorB, mixFormat);
   }
   _root->updateStatus();
   SoundNodePool::getInstance()->checkGarbageCollection();

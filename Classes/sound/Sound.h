@@ -8,6 +8,9 @@
 //   Sound
 //    +-- device (SoundDeviceSDL or SoundDeviceVirtual)
 //    +-- _root (SoundMixer) -- sources
+//
+// Shutdown order (sources point at the root): finalize, SoundManager::releaseInstance,
+// SoundNodePool::releaseInstance, Sound::releaseInstance, SoundCommandManager::releaseInstance.
 #pragma once
 
 #include <memory>
@@ -29,8 +32,10 @@ class Sound : public ISoundCallback {
 
   // Main thread, once at start-up: records the format, creates the command
   // queue and the node pool, then opens the chosen device. A device that cannot
-  // open is dropped with one log line; Sound stays usable (commands queue,
-  // sources keep their state) but nothing is mixed. Returns the device's result.
+  // open (no sound card) logs one line and is replaced by the virtual device:
+  // Sound stays usable (commands queue, sources keep their state), and a frame
+  // loop that renders getVirtualDevice() keeps sound time running silently.
+  // Returns the chosen device's result.
   int initialize(const sound_info_t* format, E_SOUND_DEVICE device = E_SOUND_DEVICE_SDL);
   void finalize();
   void pause();   // no block is rendered until resume

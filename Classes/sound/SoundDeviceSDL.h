@@ -25,9 +25,12 @@ class SoundDeviceSDL : public SoundDevice {
   void onPause() override;
   void onResume() override;
 
+  // Audio thread (SDL's callback): hands out len bytes, rendering whole blocks
+  // as they run out. Public so a test can ask for sizes SDL rarely does.
+  void fill(Uint8* stream, int len);
+
  private:
   static void audioCallback(void* userdata, Uint8* stream, int len);  // audio thread
-  void fill(Uint8* stream, int len);                                  // audio thread
 
   SDL_AudioDeviceID _device = 0;
   bool _subsystemStarted = false;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "input/TouchDispatcher.h"
+
 namespace engine {
 
 namespace {
@@ -22,6 +24,30 @@ DesktopInput::LanePoints DesktopInput::defaultLanePoints(float designWidth, floa
     points[k] = {roadX * designWidth / kRoadWidth, designHeight * kDefaultJudgeLineHeight};
   }
   return points;
+}
+
+void DesktopInput::connect(TouchDispatcher& dispatcher, ActionSink lifecycle) {
+  TouchDispatcher* d = &dispatcher;
+  setTouchSink([d](const TouchEvent& e) { d->dispatch(e); });
+  setActionSink([d, lifecycle = std::move(lifecycle)](InputAction a) {
+    if (a == InputAction::Back) {
+      d->dispatchKey(KeyCode::Back, true);
+      d->dispatchKey(KeyCode::Back, false);
+    } else if (lifecycle) {
+      lifecycle(a);
+    }
+  });
+  setTextSink([d](TextEdit edit, const std::string& text) {
+    if (edit == TextEdit::Insert) {
+      d->dispatchTextInput(text);
+      return;
+    }
+    KeyCode key = edit == TextEdit::Backspace ? KeyCode::Backspace : KeyCode::Enter;
+    d->dispatchKey(key, true);
+    d->dispatchKey(key, false);
+  });
+  setWheelSink([d](Point2 at, float dy) { d->dispatchMouseWheel(Vec2(at.x, at.y), dy); });
+  dispatcher.setTextInputHook([this](bool active) { active ? startTextInput() : stopTextInput(); });
 }
 
 void DesktopInput::setViewport(const Viewport& viewport, int windowWidth, int windowHeight) {
@@ -56,6 +82,14 @@ bool DesktopInput::handleEvent(const SDL_Event& event) {
       if (!_textActive || !_textSink) return false;
       _textSink(TextEdit::Insert, event.text.text);
       return true;
+    case SDL_MOUSEWHEEL: {
+      if (!_wheelSink) return false;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      float dy = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      _wheelSink(mouseToDesign(x, y), dy);
+      return true;
+    }
     case SDL_QUIT: action(InputAction::Quit); return true;
     default: return false;
   }

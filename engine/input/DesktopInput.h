@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class TouchDispatcher;
+
 enum class InputAction { Back, Background, Foreground, Quit };
 
 enum class TextEdit { Insert, Backspace, Submit };
@@ -35,12 +37,19 @@ class DesktopInput {
   using TouchSink = std::function<void(const TouchEvent&)>;
   using ActionSink = std::function<void(InputAction)>;
   using TextSink = std::function<void(TextEdit, const std::string&)>;  // Insert carries UTF-8 text
+  using WheelSink = std::function<void(Point2 at, float dy)>;           // design point under the mouse
 
   DesktopInput();
 
   void setTouchSink(TouchSink sink) { _touchSink = std::move(sink); }
   void setActionSink(ActionSink sink) { _actionSink = std::move(sink); }
   void setTextSink(TextSink sink) { _textSink = std::move(sink); }
+  void setWheelSink(WheelSink sink) { _wheelSink = std::move(sink); }
+
+  // Sends touches, Back (as a key press and release), typed text, Backspace,
+  // Enter and the wheel to the dispatcher, and lets its focused text field
+  // switch SDL text input; the other actions (background, foreground, quit) go to `lifecycle`.
+  void connect(TouchDispatcher& dispatcher, ActionSink lifecycle);
 
   // Where design coordinates lie in the window; window size in SDL window units
   // (mouse coordinates), 0 when they equal the viewport's output pixels.
@@ -75,6 +84,7 @@ class DesktopInput {
   TouchSink _touchSink;
   ActionSink _actionSink;
   TextSink _textSink;
+  WheelSink _wheelSink;
   Viewport _viewport;
   float _windowScaleX = 1.0f, _windowScaleY = 1.0f;  // output pixels per window unit
   LaneKeys::Keys _laneKeys;

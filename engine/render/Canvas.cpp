@@ -25,6 +25,7 @@ void Canvas::begin(const Viewport& viewport) {
   _vertices.clear();
   _indices.clear();
   _texture = nullptr;
+  _blend = true;
   _drawCalls = 0;
   _clips.assign(1, viewport.designArea());
   applyClip();
@@ -33,17 +34,25 @@ void Canvas::begin(const Viewport& viewport) {
 void Canvas::end() {
   flush();
   SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void Canvas::use(SDL_Texture* texture) {
-  if (texture != _texture) {
+void Canvas::use(const Texture* texture, const Mesh& mesh, float opacity) {
+  bool blend = (texture && !texture->isOpaque()) || opacity < 1.0f ||
+               std::any_of(mesh.vertices.begin(), mesh.vertices.end(), [](const MeshVertex& v) { return v.color.a < 255; });
+  SDL_Texture* sdl = texture ? texture->sdl() : nullptr;
+  if (sdl != _texture || blend != _blend) {
     flush();
-    _texture = texture;
+    _texture = sdl;
+    _blend = blend;
   }
 }
 
 void Canvas::flush() {
   if (_indices.empty()) return;
+  SDL_BlendMode mode = _blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  if (_texture) SDL_SetTextureBlendMode(_texture, mode);
+  else SDL_SetRenderDrawBlendMode(_renderer, mode);
   SDL_RenderGeometry(_renderer, _texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                      static_cast<int>(_indices.size()));
   ++_drawCalls;
@@ -62,9 +71,9 @@ void Canvas::pushVertex(float px, float py, const MeshVertex& v, float opacity) 
   _vertices.push_back({{px, py}, {c.r, c.g, c.b, c.a}, {v.u, v.v}});
 }
 
-void Canvas::drawMesh(const Mesh& mesh, const Affine2D& toDesign, SDL_Texture* texture, float opacity) {
+void Canvas::drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture* texture, float opacity) {
   if (mesh.indices.empty() || opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
-  use(texture);
+  use(texture, mesh, opacity);
   Affine2D toPixel = _designToPixel * toDesign;
   int base = static_cast<int>(_vertices.size());
   for (const MeshVertex& v : mesh.vertices) {
@@ -74,9 +83,9 @@ void Canvas::drawMesh(const Mesh& mesh, const Affine2D& toDesign, SDL_Texture* t
   for (int index : mesh.indices) _indices.push_back(base + index);
 }
 
-void Canvas::drawMesh3D(const Mesh& mesh, const Mat4f& toClip, SDL_Texture* texture, float opacity) {
+void Canvas::drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity) {
   if (mesh.indices.empty() || opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
-  use(texture);
+  use(texture, mesh, opacity);
   _projectedIndex.assign(mesh.vertices.size(), -1);
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     const MeshVertex& v = mesh.vertices[i];
@@ -124,15 +133,30 @@ void Canvas::drawTexture(const Affine2D& toDesign, const Texture& texture, const
                          float opacity) {
   _scratch.clear();
   MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, 1, 1);
-  drawMesh(_scratch, toDesign, texture.sdl(), opacity);
+  drawMesh(_scratch, toDesign, &texture, opacity);
 }
 
 void Canvas::drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                            float opacity) {
+  const float cornerW[4] = {toClip.apply(Vec3f{dest.x, dest.y, 0.0f}).w,
+                            toClip.apply(Vec3f{dest.x + dest.w, dest.y, 0.0f}).w,
+                            toClip.apply(Vec3f{dest.x, dest.y + dest.h, 0.0f}).w,
+                            toClip.apply(Vec3f{dest.x + dest.w, dest.y + dest.h, 0.0f}).w};
+  int grid = perspectiveGridFor(cornerW);
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, kPerspectiveCols,
-                               kPerspectiveRows);
-  drawMesh3D(_scratch, toClip, texture.sdl(), opacity);
+  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, grid, grid);
+  drawMesh3D(_scratch, toClip, &texture, opacity);
+}
+
+int Canvas::perspectiveGridFor(const float cornerW[4]) {
+  // Equal w at the corners: the projection is affine over the quad, one quad is exact.
+  // The texture error grows with the ratio of the far and near depths.
+  float lo = std::min({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
+  float hi = std::max({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
+  if (!(lo > 0.0f)) return kMaxPerspectiveGrid;
+  float ratio = hi / lo;
+  if (ratio < 1.002f) return 1;
+  return std::clamp(static_cast<int>(std::ceil((ratio - 1.0f) * 40.0f)), 2, kMaxPerspectiveGrid);
 }
 
 void Canvas::pushClip(const Affine2D& toDesign, const RectF& rect) {

@@ -20,10 +20,9 @@ namespace engine {
 
 class Canvas {
  public:
-  // Grid of a perspective-drawn picture: fine enough that the missing
-  // perspective correction of SDL_RenderGeometry does not show.
-  static constexpr int kPerspectiveCols = 8;
-  static constexpr int kPerspectiveRows = 16;
+  // Finest grid of a perspective-drawn picture: fine enough that the missing
+  // perspective correction of SDL_RenderGeometry does not show at strong tilts.
+  static constexpr int kMaxPerspectiveGrid = 16;
 
   explicit Canvas(SDL_Renderer* renderer) : _renderer(renderer) {}
 
@@ -40,13 +39,14 @@ class Canvas {
                 float opacity = 1.0f);
   void drawTexture(const Affine2D& toDesign, const Texture& texture, const RectF& dest, Rgba tint,
                    float opacity = 1.0f);
-  void drawMesh(const Mesh& mesh, const Affine2D& toDesign, SDL_Texture* texture, float opacity = 1.0f);
+  void drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture* texture, float opacity = 1.0f);
 
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
-  // Triangles with a vertex on or behind the eye are dropped.
+  // Triangles with a vertex on or behind the eye are dropped. A picture is cut
+  // into a grid as fine as its tilt needs (one quad when it faces the eye).
   void drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                      float opacity = 1.0f);
-  void drawMesh3D(const Mesh& mesh, const Mat4f& toClip, SDL_Texture* texture, float opacity = 1.0f);
+  void drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity = 1.0f);
 
   // Pixels drawn between push and pop are limited to the axis-aligned bounds of
   // the rectangle, within the current clip. Every push needs its pop.
@@ -56,10 +56,14 @@ class Canvas {
   // Segments of a full circle of this local radius under the transform.
   int segmentsFor(const Affine2D& toDesign, float radius) const;
 
+  // Grid cells per side for a picture whose corners have these clip w values.
+  static int perspectiveGridFor(const float cornerW[4]);
+
   int drawCallCount() const { return _drawCalls; }  // SDL_RenderGeometry calls since begin
 
  private:
-  void use(SDL_Texture* texture);
+  // Starts a new batch unless the texture and the blending match the current one.
+  void use(const Texture* texture, const Mesh& mesh, float opacity);
   void flush();
   void applyClip();
   void pushVertex(float px, float py, const MeshVertex& v, float opacity);
@@ -70,6 +74,7 @@ class Canvas {
   std::vector<SDL_Vertex> _vertices;
   std::vector<int> _indices;
   SDL_Texture* _texture = nullptr;
+  bool _blend = true;  // opaque batches skip blending: much cheaper in the software renderer
   std::vector<PixelRect> _clips;
   std::vector<int> _projectedIndex;  // scratch: batch index of each mesh vertex, -1 when behind the eye
   Mesh _scratch;

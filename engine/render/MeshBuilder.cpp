@@ -21,6 +21,14 @@ void addTriangle(Mesh& mesh, int a, int b, int c) {
   mesh.indices.push_back(c);
 }
 
+// Corners counter-clockwise from bottom-left. Split along the bottom-right to
+// top-left diagonal: SDL's software renderer recognises such pairs as one
+// rectangle and blits it instead of rasterising two triangles.
+void addQuad(Mesh& mesh, int bottomLeft, int bottomRight, int topRight, int topLeft) {
+  addTriangle(mesh, bottomLeft, bottomRight, topLeft);
+  addTriangle(mesh, bottomRight, topRight, topLeft);
+}
+
 // A fan from the first vertex over the outline vertices that follow it.
 void closeFan(Mesh& mesh, int center, int outlineCount) {
   for (int i = 0; i < outlineCount; ++i) addTriangle(mesh, center, center + 1 + i, center + 1 + (i + 1) % outlineCount);
@@ -34,8 +42,7 @@ void MeshBuilder::addRect(Mesh& mesh, const RectF& r, const Fill& fill) {
   addVertex(mesh, r.x + r.w, r.y, fill, r);
   addVertex(mesh, r.x + r.w, r.y + r.h, fill, r);
   addVertex(mesh, r.x, r.y + r.h, fill, r);
-  addTriangle(mesh, base, base + 1, base + 2);
-  addTriangle(mesh, base, base + 2, base + 3);
+  addQuad(mesh, base, base + 1, base + 2, base + 3);
 }
 
 void MeshBuilder::addRoundedRect(Mesh& mesh, const RectF& r, float radius, const Fill& fill, int cornerSegments) {
@@ -109,8 +116,7 @@ void MeshBuilder::addTexturedGrid(Mesh& mesh, const RectF& r, const RectF& uv, R
     for (int i = 0; i < nc; ++i) {
       int v00 = base + j * (nc + 1) + i;
       int v10 = v00 + 1, v01 = v00 + nc + 1, v11 = v01 + 1;
-      addTriangle(mesh, v00, v10, v11);
-      addTriangle(mesh, v00, v11, v01);
+      addQuad(mesh, v00, v10, v11, v01);
     }
   }
 }

@@ -46,6 +46,8 @@ bool Renderer::openWindow(const RendererConfig& config) {
     return false;
   }
   _videoInitialised = true;
+  // Smooth scaling of pictures on a display; the offscreen frames stay exact (nearest) for comparisons.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   _window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.outputWidth,
                              config.outputHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (_window) {
@@ -142,7 +144,9 @@ Canvas& Renderer::beginFrame(Rgba clearColor) {
   PixelRect area = _viewport.designArea();
   SDL_Rect rect{area.x, area.y, area.w, area.h};
   SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);  // a plain fill, no per-pixel blend
   SDL_RenderFillRect(_renderer, &rect);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   _canvas->begin(_viewport);
   return *_canvas;
 }

@@ -8,7 +8,8 @@ namespace engine {
 
 class Texture {
  public:
-  Texture(SDL_Texture* texture, int width, int height) : _texture(texture), _width(width), _height(height) {}
+  Texture(SDL_Texture* texture, int width, int height, bool opaque = false)
+      : _texture(texture), _width(width), _height(height), _opaque(opaque) {}
   ~Texture() {
     if (_texture) SDL_DestroyTexture(_texture);
   }
@@ -18,14 +19,16 @@ class Texture {
   SDL_Texture* sdl() const { return _texture; }
   int width() const { return _width; }    // pixels
   int height() const { return _height; }  // pixels
+  bool isOpaque() const { return _opaque; }  // no alpha channel: drawn without blending when untinted
 
-  // A texture of the surface's pixels with alpha blending on; null (and an SDL error) on failure.
+  // A texture of the surface's pixels; null (and an SDL error) on failure.
   static Texture* fromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 
  private:
   SDL_Texture* _texture;
   int _width;
   int _height;
+  bool _opaque;
 };
 
 }  // namespace engine

@@ -239,7 +239,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, const 
     case TouchEventType::ENDED:
     case TouchEventType::CANCELED: endDrag(); break;
   }
-  propagate(type, touch);  // nested scroll views hear it too
+  Widget::interceptTouchEvent(type, sender, touch);  // nested scroll views hear it too
 }
 
 bool ScrollView::scrollByWheel(const Vec2& at, float steps) {

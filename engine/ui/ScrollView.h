@@ -58,6 +58,7 @@ class ScrollView : public Widget {
   bool isClippingEnabled() const override { return _clipping; }
   void setInertiaScrollEnabled(bool on) { _inertiaEnabled = on; }
 
+  using Widget::addChild;
   void addChild(Node* child, int localZOrder = 0) override;  // into the inner container
   Node* getChildByName(std::string_view name) const override;
   void interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) override;

@@ -78,6 +78,11 @@ void Widget::propagate(TouchEventType type, const Touch& touch) {
   if (Widget* parent = getParentWidget()) parent->interceptTouchEvent(type, this, touch);
 }
 
+void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) {
+  if (!_propagate) return;
+  if (Widget* parent = getParentWidget()) parent->interceptTouchEvent(type, sender, touch);
+}
+
 void Widget::cancelPress() {
   _pressCancelled = true;
   setHighlighted(false);

@@ -48,8 +48,9 @@ class Widget : public Node {
   const Vec2& getTouchMovePosition() const { return _touchMoved; }
   const Vec2& getTouchEndPosition() const { return _touchEnded; }
 
-  // Called by a child widget about one of its touches, before the child acts on it.
-  virtual void interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) {}
+  // Called by a child widget about one of its touches, before the child acts on
+  // it. By default passed on up, so plain containers between do not hide it.
+  virtual void interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch);
   void cancelPress();  // the current press ends without a click (a parent took it over)
 
  protected:

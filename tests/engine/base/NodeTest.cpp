@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/AutoreleasePool.h"
+#include "base/Camera.h"
 #include "base/Director.h"
 #include "base/EaseInOut.h"
 #include "base/MoveTo.h"
@@ -153,4 +154,32 @@ TEST(Node, MoveToWithEaseArrivesAndFinishes) {
   EXPECT_FLOAT_EQ(n->getPositionX(), 100.0f);
   EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
   Director::getInstance()->end();
+}
+
+TEST(Camera, RegistersWithItsSceneAndProjectsTheTargetToTheCentre) {
+  Director* d = Director::getInstance();
+  Scene* scene = Scene::create();
+  d->runWithScene(scene);
+  d->mainLoop(1.0f / 60);
+  Node* layer = Node::create();
+  scene->addChild(layer);
+  Size size = d->getWinSize();
+  float eye = d->getZEye();
+  Camera* camera = Camera::createPerspective(60, size.width / size.height, 10, eye + size.height / 2 * 100);
+  camera->setPosition3D(Vec3(size.width / 2, size.height / 2, eye));
+  camera->lookAt(Vec3(size.width / 2, size.height / 2, 0), Vec3(0, 1, 0));
+  camera->setCameraFlag(CameraFlag::USER2);
+  layer->addChild(camera);
+  ASSERT_EQ(scene->getCameras().size(), 1u);
+  EXPECT_EQ(static_cast<int>(scene->getCameras()[0]->getCameraFlag()), 4);
+  Mat4 vp = camera->getViewProjectionMatrix();
+  Vec3 centre = vp.transformPoint(Vec3(size.width / 2, size.height / 2, 0));
+  EXPECT_NEAR(centre.x, 0.0f, 1e-4);
+  EXPECT_NEAR(centre.y, 0.0f, 1e-4);
+  // At the eye distance a 60° view shows exactly the design height.
+  Vec3 top = vp.transformPoint(Vec3(size.width / 2, size.height, 0));
+  EXPECT_NEAR(top.y, 1.0f, 1e-3);
+  camera->removeFromParent();
+  EXPECT_TRUE(scene->getCameras().empty());
+  d->end();
 }

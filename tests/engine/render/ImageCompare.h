@@ -20,6 +20,9 @@ Difference compare(SDL_Surface* a, SDL_Surface* b, int tolerance);
 // written there first (a new reference must be looked at before it is committed).
 SDL_Surface* loadReference(const std::string& path, SDL_Surface* frame);
 
+// Writes a 64 × 64 PNG whose quadrants and diagonal show any flip or skew; returns its path.
+std::string writeTestPicture(const std::string& dir);
+
 // RGBA of one pixel (x, y from the top-left).
 SDL_Color pixelAt(SDL_Surface* s, int x, int y);
 

@@ -11,6 +11,7 @@
 #include "base/MainThreadQueue.h"
 #include "render/PerspectiveView.h"
 #include "render/Renderer.h"
+#include "render/ScreenshotSchedule.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -26,26 +27,6 @@ constexpr Rgba kNavy{16, 24, 48, 255};
 constexpr int kTolerance = 8;     // per channel
 constexpr int kAllowedPixels = 50; // of 518400
 
-// A 64 × 64 picture whose quadrants and diagonal show any flip or skew.
-std::string writeTestPicture(const std::string& dir) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-      bool right = x >= 32, bottom = y >= 32;
-      p[0] = right ? 240 : 30;
-      p[1] = bottom ? 200 : 40;
-      p[2] = (right != bottom) ? 220 : 60;
-      p[3] = 255;
-      if (x == y || x == y + 1) p[0] = p[1] = p[2] = 255;
-    }
-  }
-  std::string path = dir + "/picture.png";
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  return path;
-}
-
 struct Variant {
   float circleShift = 0.0f;
   bool hideText = false;
@@ -55,7 +36,7 @@ class OffscreenRender : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = testing_support::makeTempDir("render");
-    picture = writeTestPicture(dir);
+    picture = render_test::writeTestPicture(dir);
     RendererConfig config;
     config.headless = true;
     ASSERT_TRUE(renderer.init(config));
@@ -226,6 +207,36 @@ TEST_F(OffscreenRender, CaptureSavesTheNextFrameAndReportsItsPath) {
   engine::MainThreadQueue::getInstance().drain();
   engine::setLogQuiet(false);
   EXPECT_FALSE(ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OffscreenRender, ScreenshotOptionSavesTheFrameOfItsNumber) {
+  engine::ScreenshotSchedule shots;
+  engine::setLogQuiet(true);
+  for (const char* bad : {"0:a.png", "x:a.png", "3:", "3", ":a.png", "-1:a.png", "2x:a.png"}) {
+    EXPECT_FALSE(shots.add(bad)) << bad;
+  }
+  engine::setLogQuiet(false);
+  ASSERT_TRUE(shots.add("3:" + dir + "/third.png"));
+  ASSERT_TRUE(shots.add("5:" + dir + "/fifth.png"));
+  for (int frame = 1; frame <= 4; ++frame) {
+    shots.beforeFrame(renderer);
+    engine::Canvas& canvas = renderer.beginFrame(kNavy);
+    canvas.fillCircle({}, {100.0f * static_cast<float>(frame), 270}, 40, Fill::solid({255, 255, 255, 255}));
+    renderer.endFrame();
+  }
+  testing::internal::CaptureStderr();
+  engine::MainThreadQueue::getInstance().drain();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("frame 3 saved"), std::string::npos);
+  EXPECT_EQ(shots.pending(), 1u);  // frame 5 not drawn yet
+  SDL_Surface* third = IMG_Load((dir + "/third.png").c_str());
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(render_test::pixelAt(third, 300, 270).r, 255);  // the third frame's circle
+  EXPECT_EQ(render_test::pixelAt(third, 400, 270).r, kNavy.r);
+  SDL_FreeSurface(third);
 }
 
 }  // namespace

@@ -265,3 +265,15 @@ TEST_F(MixerTest, WavOutputHoldsTheRenderedBlocks) {
   EXPECT_EQ(samples.front(), 1234);
   EXPECT_EQ(samples.back(), 1234);
 }
+
+TEST_F(MixerTest, OtherRatesAndChannelsKeepTheStereoBlock) {
+  sound_info_t format{44100, 16, 6};
+  ASSERT_EQ(sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_VIRTUAL), 0);
+  device()->renderBlocks(1);
+  auto source = SoundSource::create(makePcm(std::vector<int16_t>(1000, 50), 1));
+  source->play(false);
+  mix();
+  EXPECT_EQ(source->getPosition(), 384);
+  EXPECT_EQ(left(383), 50);
+  EXPECT_EQ(right(383), 50);
+}

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "base/Log.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 #include "sound/SoundSource.h"
 
@@ -69,21 +71,50 @@ TEST(SoundDeviceSDL, DummyDriverPullsWholeBlocks) {
   EXPECT_EQ(callback.badBlocks.load(), 0);
 }
 
+// Numbers each rendered block: block k holds k in every sample.
+class NumberingCallback : public sound::ISoundCallback {
+ public:
+  void onMix(void* block, int byteLength, int, int) override {
+    ++count;
+    std::fill_n(static_cast<int16_t*>(block), byteLength / 2, static_cast<int16_t>(count));
+  }
+  int count = 0;
+};
+
+TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrder) {
+  NumberingCallback callback;
+  sound::SoundDeviceSDL device(&callback);  // not opened: the FIFO alone
+  std::vector<int16_t> stream;
+  for (int len : {1000, 100, 2000, 1536, 6, 3074, 4096}) {
+    std::vector<int16_t> chunk(static_cast<size_t>(len / 2));
+    device.fill(reinterpret_cast<Uint8*>(chunk.data()), len);
+    stream.insert(stream.end(), chunk.begin(), chunk.end());
+  }
+  ASSERT_EQ(stream.size() * 2, 1000u + 100 + 2000 + 1536 + 6 + 3074 + 4096);
+  for (size_t i = 0; i < stream.size(); ++i) {
+    ASSERT_EQ(stream[i], static_cast<int16_t>(i / 768)) << i;  // block 0 is the start-up silence
+  }
+  EXPECT_EQ(callback.count, static_cast<int>((stream.size() - 1) / 768));
+}
+
 TEST(SoundDeviceSDL, UnopenableDeviceLeavesSoundUsable) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   engine::setLogQuiet(true);
   sound_info_t format{48000, 16, 2};
   sound::Sound* engineSound = sound::Sound::getInstance();
   EXPECT_NE(engineSound->initialize(&format, sound::E_SOUND_DEVICE_SDL), 0);
-  EXPECT_EQ(engineSound->getDevice(), nullptr);
+  sound::SoundDeviceVirtual* fallback = engineSound->getVirtualDevice();
+  ASSERT_NE(fallback, nullptr);
   engineSound->pause();
   engineSound->resume();
   {
     auto source = sound::SoundSource::create(nullptr);
     source->play(false);
     EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 1u);
-    EXPECT_TRUE(source->isStop());
-    EXPECT_EQ(source->getCurrentTime(), 0);
+    EXPECT_TRUE(source->isStop());  // nothing renders by itself
+    fallback->renderBlocks(2);      // a frame loop that renders keeps time running
+    EXPECT_TRUE(source->isPlay());
+    EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
   }
   engineSound->finalize();
   sound::SoundNodePool::releaseInstance();

@@ -17,7 +17,7 @@ class ThreadTest : public SoundEngineTest {};
 TEST_F(ThreadTest, QueueingAndCreatingWhileBlocksRender) {
   auto shared = makeConstant(300, 2000);
   auto bgm = SoundSource::create(makeRamp(480000));
-  bgm->play(true);
+  bgm->play(false);  // no loop: its clock may only move forward
   std::atomic<bool> done{false};
   std::thread audio([&] {
     while (!done.load(std::memory_order_acquire)) device()->renderBlocks(1);
@@ -43,7 +43,7 @@ TEST_F(ThreadTest, QueueingAndCreatingWhileBlocksRender) {
   }
   done.store(true, std::memory_order_release);
   audio.join();
-  EXPECT_FALSE(clockWentBack);  // the BGM never reaches its loop end in this run
+  EXPECT_FALSE(clockWentBack);
   EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
   EXPECT_EQ(sound::SoundNodePool::getInstance()->getNodeCount(), 1u);  // only the BGM is still held
 }

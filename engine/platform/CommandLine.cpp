@@ -1,0 +1,168 @@
+// CommandLine.cpp: build settings, then the environment, then the options.
+#include "platform/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "BuildSettings.h"
+
+namespace engine {
+
+namespace {
+
+std::string withSlash(std::string url) {
+  if (!url.empty() && url.back() != '/') url += '/';
+  return url;
+}
+
+void overrideFrom(const CommandLine::Environment& env, const char* name, std::string& target) {
+  if (const char* value = env(name)) target = value;
+}
+
+}  // namespace
+
+CommandLine::CommandLine() {
+  _options = {
+      {"help", "", "list the options and exit", true},
+      {"version", "", "print the version and exit", true},
+      {"headless", "", "run offscreen on a virtual clock (no display needed)", true},
+      {"frames", "N", "stop after N frames", true},
+      {"data-dir", "DIR", "writable directory (KORUMELI_DATA_DIR)", true},
+      {"content-url", "URL", "content server base address (KORUMELI_CONTENT_URL)", true},
+      {"ca-file", "FILE", "CA file for a private HTTPS server (KORUMELI_CA_FILE)", true},
+      {"font", "FILE", "font file (KORUMELI_FONT)", true},
+      {"lane-keys", "KEYS", "seven comma-separated lane keys (KORUMELI_LANE_KEYS)", true},
+  };
+}
+
+bool CommandLine::addOption(const std::string& name, const std::string& valueName,
+                            const std::string& help) {
+  if (name.empty() || name.front() == '-' || name.find('=') != std::string::npos || find(name)) {
+    return false;
+  }
+  _options.push_back({name, valueName, help, false});
+  return true;
+}
+
+const CommandLine::Option* CommandLine::find(const std::string& name) const {
+  for (const Option& option : _options) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+void CommandLine::applyEnvironment(const Environment& env, AppOptions& out) {
+  out.contentUrl = build_settings::CONTENT_URL;
+  if (out.contentUrl.empty() && *build_settings::BUILD_CONTENT_DIR) {
+    out.contentUrl = std::string("file://") + build_settings::BUILD_CONTENT_DIR;
+  }
+  out.caFile = build_settings::CA_FILE;
+  out.font = build_settings::FONT;
+  out.laneKeys = build_settings::LANE_KEYS;
+  out.legacyApiUrl = build_settings::LEGACY_API_URL;
+  out.legacyApiKey = build_settings::LEGACY_API_KEY;
+  out.adAppId = build_settings::AD_APP_ID;
+  out.adBannerId = build_settings::AD_BANNER_ID;
+  out.adInterstitialId = build_settings::AD_INTERSTITIAL_ID;
+  out.userIdKey = build_settings::USER_ID_KEY;
+  out.websiteUrl = build_settings::WEBSITE_URL;
+  out.socialUrl = build_settings::SOCIAL_URL;
+
+  overrideFrom(env, "KORUMELI_DATA_DIR", out.dataDir);
+  overrideFrom(env, "KORUMELI_CONTENT_URL", out.contentUrl);
+  overrideFrom(env, "KORUMELI_CA_FILE", out.caFile);
+  overrideFrom(env, "KORUMELI_FONT", out.font);
+  overrideFrom(env, "KORUMELI_LANE_KEYS", out.laneKeys);
+  overrideFrom(env, "KORUMELI_LEGACY_API_URL", out.legacyApiUrl);
+  overrideFrom(env, "KORUMELI_LEGACY_API_KEY", out.legacyApiKey);
+  overrideFrom(env, "KORUMELI_AD_APP_ID", out.adAppId);
+  overrideFrom(env, "KORUMELI_AD_BANNER_ID", out.adBannerId);
+  overrideFrom(env, "KORUMELI_AD_INTERSTITIAL_ID", out.adInterstitialId);
+  overrideFrom(env, "KORUMELI_USER_ID_KEY", out.userIdKey);
+  overrideFrom(env, "KORUMELI_WEBSITE_URL", out.websiteUrl);
+  overrideFrom(env, "KORUMELI_SOCIAL_URL", out.socialUrl);
+}
+
+bool CommandLine::applyEngineOption(const std::string& name, const std::string& value,
+                                    AppOptions& out, std::string& error) {
+  if (name == "help") out.help = true;
+  if (name == "version") out.version = true;
+  if (name == "headless") out.headless = true;
+  if (name == "data-dir") out.dataDir = value;
+  if (name == "content-url") out.contentUrl = value;
+  if (name == "ca-file") out.caFile = value;
+  if (name == "font") out.font = value;
+  if (name == "lane-keys") out.laneKeys = value;
+  if (name == "frames") {
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || n < 1 || n > 100000000) {
+      error = "--frames needs a whole number of frames from 1, not \"" + value + "\"";
+      return false;
+    }
+    out.frames = static_cast<int>(n);
+  }
+  return true;
+}
+
+bool CommandLine::parse(int argc, const char* const* argv, AppOptions& out,
+                        std::string& error) const {
+  return parse(argc, argv, [](const char* name) -> const char* { return std::getenv(name); }, out,
+               error);
+}
+
+bool CommandLine::parse(int argc, const char* const* argv, const Environment& env, AppOptions& out,
+                        std::string& error) const {
+  out = AppOptions();
+  applyEnvironment(env, out);
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      error = "unexpected argument \"" + arg + "\"";
+      return false;
+    }
+    std::string name = arg.substr(2), value;
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.erase(eq);
+      inlineValue = true;
+    }
+    const Option* option = find(name);
+    if (!option) {
+      error = "unknown option --" + name;
+      return false;
+    }
+    if (option->valueName.empty() && inlineValue) {
+      error = "--" + name + " takes no value";
+      return false;
+    }
+    if (!option->valueName.empty() && !inlineValue) {
+      if (i + 1 >= argc) {
+        error = "--" + name + " needs " + option->valueName;
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (!option->engine) {
+      out.gameOptions[name] = value;
+    } else if (!applyEngineOption(name, value, out, error)) {
+      return false;
+    }
+  }
+  out.contentUrl = withSlash(out.contentUrl);
+  return true;
+}
+
+std::string CommandLine::helpText(const std::string& program) const {
+  std::string text = "usage: " + program + " [options]\n";
+  for (const Option& option : _options) {
+    std::string left = "  --" + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
+    if (left.size() < 24) left.resize(24, ' ');
+    text += left + " " + option.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+// NodePainter.cpp: looks, pictures and text of one node on the 2-D or the projected path.
+#include "render/NodePainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/MeshBuilder.h"
+#include "render/PerspectiveView.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t times(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+Fill fillOf(const Look& look, Rgba from, Rgba to) {
+  switch (look.gradient) {
+    case Look::Gradient::Vertical: return Fill::linear(from, to, 90.0f);  // fill at the bottom
+    case Look::Gradient::Horizontal: return Fill::linear(from, to, 0.0f);  // fill at the left
+    default: return Fill::solid(from);
+  }
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b)); }
+
+}  // namespace
+
+Mat4f NodePainter::toMat4f(const Mat4& m) {
+  Mat4f r;
+  std::copy(std::begin(m.m), std::end(m.m), r.m.begin());
+  return r;
+}
+
+bool NodePainter::seesDesignPlane(const Mat4f& vp, float designWidth, float designHeight) {
+  Mat4f design = PerspectiveView::forDesign(designWidth, designHeight).viewProjection();
+  // Only the x, y and w rows decide where a point lands; the depth row (planes) does not.
+  for (int row : {0, 1, 3}) {
+    for (int col = 0; col < 4; ++col) {
+      if (!near(vp.at(row, col), design.at(row, col))) return false;
+    }
+  }
+  return true;
+}
+
+void NodePainter::setCamera(const Mat4f& viewProjection, bool designPlane) {
+  _viewProjection = viewProjection;
+  _designPlane = designPlane;
+}
+
+void NodePainter::setNode(Node& node, const Mat4& world) {
+  _node = &node;
+  _world = toMat4f(world);
+  _flat = _designPlane && flat();
+  if (_flat) {
+    _affine.a = _world.m[0];
+    _affine.b = _world.m[1];
+    _affine.c = _world.m[4];
+    _affine.d = _world.m[5];
+    _affine.tx = _world.m[12];
+    _affine.ty = _world.m[13];
+  } else {
+    _toClip = _viewProjection * _world;
+  }
+  _opacity = static_cast<float>(node.getDisplayedOpacity()) / 255.0f;
+  _color = node.getDisplayedColor();
+}
+
+bool NodePainter::flat() const {
+  // Points of the node's z = 0 plane stay on the design plane: no depth, no projective part.
+  const auto& m = _world.m;
+  return m[2] == 0.0f && m[6] == 0.0f && m[14] == 0.0f && m[3] == 0.0f && m[7] == 0.0f && m[15] == 1.0f;
+}
+
+Rgba NodePainter::tint(const Color4B& c) const {
+  Rgba t{times(c.r, _color.r), times(c.g, _color.g), times(c.b, _color.b), c.a};
+  return t.withOpacity(_opacity);
+}
+
+void NodePainter::drawMesh(const Mesh& mesh, const Texture* texture) {
+  if (_flat) _canvas.drawMesh(mesh, _affine, texture);
+  else _canvas.drawMesh3D(mesh, _toClip, texture);
+}
+
+void NodePainter::drawLook(const Look& look, const RectF& r) {
+  if (look.kind == Look::Kind::Picture) {
+    drawPicture(look.picture, r);
+    return;
+  }
+  Fill fill = fillOf(look, tint(look.fill), tint(look.gradientTo));
+  // Curves get enough segments for their size on screen; a projected one is sized as if flat.
+  Affine2D scaleOnly = _flat ? _affine : Affine2D{};
+  float outer = std::min(r.w, r.h) / 2.0f;
+  _scratch.clear();
+  switch (look.kind) {
+    case Look::Kind::Rectangle: MeshBuilder::addRect(_scratch, r, fill); break;
+    case Look::Kind::RoundedRectangle:
+      MeshBuilder::addRoundedRect(_scratch, r, look.cornerRadius, fill,
+                                  std::max(2, _canvas.segmentsFor(scaleOnly, look.cornerRadius) / 4));
+      break;
+    case Look::Kind::Circle:
+      MeshBuilder::addCircle(_scratch, {r.x + r.w / 2, r.y + r.h / 2}, outer, fill, _canvas.segmentsFor(scaleOnly, outer));
+      break;
+    case Look::Kind::Ring:
+      MeshBuilder::addRing(_scratch, {r.x + r.w / 2, r.y + r.h / 2}, outer, outer - look.thickness, fill,
+                           _canvas.segmentsFor(scaleOnly, outer));
+      break;
+    default: return;
+  }
+  drawMesh(_scratch, nullptr);
+}
+
+void NodePainter::drawTexture(const Texture* texture, const RectF& rect, Rgba t) {
+  if (!texture) return;
+  if (_flat) _canvas.drawTexture(_affine, *texture, rect, t);
+  else _canvas.drawTexture3D(_toClip, *texture, rect, t);
+}
+
+void NodePainter::drawPicture(const std::string& name, const RectF& rect) {
+  drawTexture(_renderer.textures().get(name), rect, tint(Color4B::WHITE));
+}
+
+TextImage NodePainter::drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,
+                                float wrapWidth, TextAlign align) {
+  // Rendered in the text colour (the cache key); node colour and opacity modulate it.
+  TextImage image = _renderer.textImage(utf8, fontSize, {color.r, color.g, color.b, color.a}, wrapWidth, align);
+  Rgba modulate = tint({255, 255, 255, 255});
+  drawTexture(image.texture, {x, y, image.width, image.height}, modulate);
+  return image;
+}
+
+std::optional<RectF> NodePainter::designBounds(const RectF& r) const {
+  const Point2 local[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int i = 0; i < 4; ++i) {
+    Point2 p;
+    if (_flat) {
+      p = _affine.apply(local[i]);
+    } else {
+      auto projected = clipToDesign(_toClip.apply(Vec3f{local[i].x, local[i].y, 0.0f}),
+                                    _canvas.viewport().designWidth(), _canvas.viewport().designHeight());
+      if (!projected) return std::nullopt;
+      p = *projected;
+    }
+    x0 = i ? std::min(x0, p.x) : p.x;
+    x1 = i ? std::max(x1, p.x) : p.x;
+    y0 = i ? std::min(y0, p.y) : p.y;
+    y1 = i ? std::max(y1, p.y) : p.y;
+  }
+  return RectF{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+// SoundBench.cpp: the mixing block with many playing sources, and a whole-BGM
+// Ogg Vorbis decode (compare with scripts/bench.d/oggdec.sh on the same file).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+#include "sound/OggVorbisBuffer.h"
+#include "sound/Sound.h"
+#include "sound/SoundCommandManager.h"
+#include "sound/SoundDeviceVirtual.h"
+#include "sound/SoundNodePool.h"
+#include "sound/SoundSource.h"
+#include "sound/WaveBuffer.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+void putU16(std::vector<unsigned char>& v, uint32_t x) {
+  v.push_back(static_cast<unsigned char>(x));
+  v.push_back(static_cast<unsigned char>(x >> 8));
+}
+void putU32(std::vector<unsigned char>& v, uint32_t x) {
+  putU16(v, x & 0xFFFF);
+  putU16(v, x >> 16);
+}
+void putTag(std::vector<unsigned char>& v, const char* tag) {
+  for (int i = 0; i < 4; ++i) v.push_back(static_cast<unsigned char>(tag[i]));
+}
+
+// A 16-bit stereo WAV image of a few drifting tones over a slow beat.
+std::vector<unsigned char> synthWav(double seconds) {
+  const uint32_t frames = static_cast<uint32_t>(seconds * kRate);
+  const uint32_t dataBytes = frames * 4;
+  std::vector<unsigned char> v;
+  v.reserve(44 + dataBytes);
+  putTag(v, "RIFF");
+  putU32(v, 36 + dataBytes);
+  putTag(v, "WAVE");
+  putTag(v, "fmt ");
+  putU32(v, 16);
+  putU16(v, 1);
+  putU16(v, 2);
+  putU32(v, kRate);
+  putU32(v, kRate * 4);
+  putU16(v, 4);
+  putU16(v, 16);
+  putTag(v, "data");
+  putU32(v, dataBytes);
+  const double notes[] = {220.0, 277.18, 329.63, 440.0, 554.37};
+  for (uint32_t f = 0; f < frames; ++f) {
+    double t = static_cast<double>(f) / kRate;
+    int bar = static_cast<int>(t / 2.0);
+    double beat = std::exp(-8.0 * std::fmod(t, 0.5));
+    double l = 0.0, r = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      double hz = notes[(bar + 2 * k) % 5] * (1.0 + 0.002 * std::sin(0.3 * t + k));
+      double s = std::sin(2.0 * M_PI * hz * t);
+      l += s * (k == 2 ? 0.5 : 1.0);
+      r += s * (k == 0 ? 0.5 : 1.0);
+    }
+    double kick = beat * std::sin(2.0 * M_PI * 60.0 * t);
+    putU16(v, static_cast<uint16_t>(static_cast<int16_t>(6000.0 * l + 8000.0 * kick)));
+    putU16(v, static_cast<uint16_t>(static_cast<int16_t>(6000.0 * r + 8000.0 * kick)));
+  }
+  return v;
+}
+
+// The 120 s 48 kHz stereo Ogg of the decode benchmark, made once in the build tree.
+std::string benchOggPath() {
+  const std::string dir = testing_support::buildPath("bench/sound");
+  const std::string ogg = dir + "/bgm120.ogg";
+  if (std::filesystem::exists(ogg)) return ogg;
+  std::filesystem::create_directories(dir);
+  const std::string wav = dir + "/bgm120.wav";
+  auto image = synthWav(120.0);
+  std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                             static_cast<std::streamsize>(image.size()));
+  // A separate process: this program links Tremor, never libvorbisenc.
+  std::string command = "oggenc -Q -o '" + ogg + ".tmp' '" + wav + "' && mv '" + ogg + ".tmp' '" + ogg + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::filesystem::remove(wav);
+  return ogg;
+}
+
+void BM_MixBlock(benchmark::State& state) {
+  engine::setLogQuiet(true);
+  sound_info_t format{kRate, 16, 2};
+  sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_VIRTUAL);
+  auto* device = sound::Sound::getInstance()->getVirtualDevice();
+  std::vector<int16_t> noise(static_cast<size_t>(kRate) * 2 * 2);
+  uint32_t seed = 1;
+  for (auto& s : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    s = static_cast<int16_t>(seed >> 20);
+  }
+  std::vector<unsigned char> image;
+  putTag(image, "RIFF");
+  putU32(image, 36 + static_cast<uint32_t>(noise.size() * 2));
+  putTag(image, "WAVE");
+  putTag(image, "fmt ");
+  putU32(image, 16);
+  putU16(image, 1);
+  putU16(image, 2);
+  putU32(image, kRate);
+  putU32(image, kRate * 4);
+  putU16(image, 4);
+  putU16(image, 16);
+  putTag(image, "data");
+  putU32(image, static_cast<uint32_t>(noise.size() * 2));
+  for (int16_t s : noise) putU16(image, static_cast<uint16_t>(s));
+  auto buffer = sound::WaveBuffer::create(image.data(), static_cast<int>(image.size()));
+  if (buffer->getSampleLength() != kRate * 2) {
+    state.SkipWithError("noise buffer did not parse");
+    return;
+  }
+  std::vector<std::shared_ptr<sound::SoundSource>> sources;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto source = sound::SoundSource::create(buffer);
+    source->setVolume(0.1f);
+    source->play(true);
+    sources.push_back(source);
+  }
+  device->renderBlocks(2);  // start-up silence, then the block that runs the plays
+  for (auto _ : state) {
+    device->renderBlocks(1);
+    benchmark::DoNotOptimize(device->getLastBlock()[0]);
+  }
+  state.counters["mixing"] = static_cast<double>(sound::Sound::getInstance()->getRootMixer()->getChildren().size());
+  sources.clear();
+  sound::Sound::getInstance()->finalize();
+  sound::SoundNodePool::releaseInstance();
+  sound::Sound::releaseInstance();
+  sound::SoundCommandManager::releaseInstance();
+}
+BENCHMARK(BM_MixBlock)->Arg(32);
+
+void BM_DecodeOggFull(benchmark::State& state) {
+  std::string path = benchOggPath();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> ogg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (ogg.empty()) {
+    state.SkipWithError("no bench Ogg (is oggenc installed?)");
+    return;
+  }
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto buffer = sound::OggVorbisBuffer::create(ogg.data(), static_cast<int>(ogg.size()));
+    frames = buffer->getSampleLength();
+    benchmark::DoNotOptimize(buffer->getSamples());
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DecodeOggFull)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,176 @@
+// SceneDrawerTest.cpp: a scene graph drawn through the director's draw hook:
+// looks, pictures, z order, visibility, cascaded opacity and colour, clipping,
+// global z, and a perspective camera drawing the nodes of its flag.
+#include <gtest/gtest.h>
+
+#include "ImageCompare.h"
+#include "base/Camera.h"
+#include "base/Director.h"
+#include "base/LayerColor.h"
+#include "base/Scene.h"
+#include "base/Sprite.h"
+#include "render/SceneDrawer.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr auto kPlayFlag = CameraFlag::USER2;  // 4, as the play scene uses it
+
+struct Changes {
+  float panelShift = 0.0f;
+  bool hideRing = false;
+  bool withCamera = true;
+};
+
+Node* shape(Look::Kind kind, Color4B fill, float x, float y, float w, float h) {
+  Node* node = Node::create();
+  Look look;
+  look.kind = kind;
+  look.fill = fill;
+  look.cornerRadius = 20;
+  look.thickness = 18;
+  node->setLook(look);
+  node->setPosition(x, y);
+  node->setContentSize(Size(w, h));
+  return node;
+}
+
+class SceneDrawerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    picture = render_test::writeTestPicture(testing_support::makeTempDir("scene"));
+    RendererConfig config;
+    config.headless = true;
+    ASSERT_TRUE(renderer.init(config));
+    drawer.install(*Director::getInstance());
+    drawer.setClipTest([](const Node& n) { return n.getName() == "clip"; });
+  }
+  void TearDown() override {
+    Director::getInstance()->end();
+    drawer.uninstall();
+  }
+
+  Scene* build(const Changes& c) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(16, 24, 48, 255)));
+
+    Node* panel = shape(Look::Kind::RoundedRectangle, Color4B(48, 200, 232, 255), 60 + c.panelShift, 300, 300, 180);
+    panel->setOpacity(128);  // cascades to the circle
+    panel->addChild(shape(Look::Kind::Circle, Color4B(255, 255, 255, 255), 200, 40, 100, 100));
+    panel->addChild(shape(Look::Kind::Rectangle, Color4B(232, 184, 48, 255), -30, -30, 90, 90), -1);  // under the panel
+    scene->addChild(panel);
+
+    Sprite* sprite = Sprite::create(picture);
+    sprite->setPosition(560, 400);
+    sprite->setRotation(20);
+    sprite->setScale(1.5f);
+    sprite->setColor(Color3B(255, 160, 160));
+    scene->addChild(sprite);
+
+    Node* ring = shape(Look::Kind::Ring, Color4B(255, 255, 255, 255), 720, 330, 140, 140);
+    Look ringLook = ring->getLook();
+    ringLook.gradient = Look::Gradient::Vertical;
+    ringLook.gradientTo = Color4B(72, 200, 96, 255);
+    ring->setLook(ringLook);
+    ring->setVisible(!c.hideRing);
+    scene->addChild(ring);
+
+    Node* hidden = shape(Look::Kind::Rectangle, Color4B(255, 0, 0, 255), 0, 0, 960, 540);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+
+    Node* clip = shape(Look::Kind::Rectangle, Color4B(40, 40, 60, 255), 60, 60, 220, 140);
+    clip->setName("clip");
+    clip->addChild(shape(Look::Kind::Circle, Color4B(200, 96, 200, 255), 60, -60, 260, 260));
+    scene->addChild(clip);
+
+    // Drawn first in the tree but lifted above everything by its global z.
+    Node* lifted = shape(Look::Kind::Rectangle, Color4B(255, 255, 255, 255), 250, 170, 60, 60);
+    lifted->setGlobalZOrder(1);
+    scene->addChild(lifted, -5);
+
+    Sprite* road = Sprite::create(picture);
+    road->setAnchorPoint(Vec2(0.5f, 0.0f));
+    road->setContentSize(Size(320, 320));
+    road->setPosition(700, 10);
+    road->setRotation3D(Vec3(-55, 0, 0));
+    road->setCameraMask(static_cast<unsigned short>(kPlayFlag));
+    scene->addChild(road);
+
+    if (c.withCamera) {
+      float zEye = Director::getInstance()->getZEye();
+      Camera* camera = Camera::createPerspective(60, 960.0f / 540.0f, 10, zEye + 270 * 100);
+      camera->setPosition3D(Vec3(480, 270, zEye));
+      camera->lookAt(Vec3(480, 270, 0), Vec3(0, 1, 0));
+      camera->setCameraFlag(kPlayFlag);
+      camera->setDepth(20);
+      scene->addChild(camera);
+    }
+    return scene;
+  }
+
+  SDL_Surface* render(const Changes& c) {
+    Director* d = Director::getInstance();
+    d->end();
+    d->runWithScene(build(c));
+    d->mainLoop(1.0f / 60);
+    return renderer.readFrame();
+  }
+
+  Renderer renderer;
+  SceneDrawer drawer{renderer};
+  std::string picture;
+};
+
+TEST_F(SceneDrawerTest, SceneMatchesTheReferenceAndMovedOrHiddenNodesDoNot) {
+  SDL_Surface* drawn = render({});
+  ASSERT_NE(drawn, nullptr);
+  SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/scene.png"), drawn);
+  ASSERT_NE(reference, nullptr) << "tests/data/render/scene.png missing";
+  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+  for (Changes changed : {Changes{5.0f, false, true}, Changes{0.0f, true, true}, Changes{0.0f, false, false}}) {
+    SDL_Surface* other = render(changed);
+    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50)
+        << "shift " << changed.panelShift << " ring hidden " << changed.hideRing << " camera " << changed.withCamera;
+    SDL_FreeSurface(other);
+  }
+  SDL_FreeSurface(reference);
+  SDL_FreeSurface(drawn);
+}
+
+TEST_F(SceneDrawerTest, OrderVisibilityOpacityAndClipping) {
+  SDL_Surface* s = render({});
+  auto at = [&](int x, int y) { return render_test::pixelAt(s, x, 539 - y); };  // design coordinates
+  // The hidden full-screen red rectangle left no trace.
+  EXPECT_EQ(at(5, 530).r, 16);
+  // Half-transparent panel over navy; its child below z 0 (half gold, cascaded) lies under it.
+  SDL_Color panel = at(150, 400);
+  EXPECT_NEAR(panel.r, (48 + 16) / 2, 2);
+  EXPECT_NEAR(panel.b, (232 + 48) / 2, 2);
+  EXPECT_NEAR(at(40, 280).r, (232 + 16) / 2, 2);             // gold alone
+  EXPECT_NEAR(at(100, 340).r, (48 + (232 + 16) / 2) / 2, 2);  // the panel over the gold, not under it
+  // The circle inherits the panel's opacity: half white over the panel.
+  SDL_Color circle = at(310, 390);
+  EXPECT_GT(circle.r, 130);
+  EXPECT_LT(circle.r, 200);
+  // Clipped: the purple circle inside the box, not below it.
+  EXPECT_EQ(at(150, 70).r, 200);
+  EXPECT_EQ(at(150, 50).r, 16);
+  // The lifted rectangle sits above the clip box it overlaps.
+  EXPECT_EQ(at(270, 180).r, 255);
+  SDL_FreeSurface(s);
+}
+
+TEST_F(SceneDrawerTest, PictureSizesItsSpriteAndThePurgeEmptiesTheCaches) {
+  SDL_Surface* s = render({});
+  SDL_FreeSurface(s);
+  Node* sprite = Director::getInstance()->getRunningScene()->getChildren()[3];
+  EXPECT_EQ(sprite->getContentSize(), Size(64, 64));
+  EXPECT_GT(renderer.textures().size(), 0u);
+  Director::getInstance()->purgeCachedData();
+  EXPECT_EQ(renderer.textures().size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// TouchDispatchTest.cpp: all-at-once listeners first, then widgets by draw
+// order with swallowing; keys and wheel.
+#include <string>
+#include <vector>
+
+#include "UiTestScene.h"
+#include "input/KeyboardListener.h"
+#include "input/TouchAllAtOnceListener.h"
+#include "ui/Button.h"
+#include "ui/Widget.h"
+
+using namespace engine;
+using ui_test::UiTest;
+
+namespace {
+
+Widget* panel(Node* parent, int z, std::vector<std::string>& log, const std::string& name) {
+  Widget* w = Widget::create();
+  w->setName(name);
+  w->setContentSize(Size(200, 200));
+  w->setTouchEnabled(true);
+  w->addTouchEventListener([&log, name](Ref*, Widget::TouchEventType t) {
+    if (t == Widget::TouchEventType::BEGAN) log.push_back(name);
+  });
+  parent->addChild(w, z);
+  return w;
+}
+
+}  // namespace
+
+using TouchDispatchTest = UiTest;
+
+TEST_F(TouchDispatchTest, AllAtOnceHearsEveryTouchBeforeWidgets) {
+  std::vector<std::string> log;
+  panel(scene, 5, log, "panel");
+  auto* all = TouchAllAtOnceListener::create();
+  size_t seen = 0;
+  all->onTouchesBegan = [&](const std::vector<Touch>& touches) {
+    log.push_back("all");
+    seen = touches.size();
+  };
+  Node* field = Node::create();  // drawn under the panel: priority does not matter for all-at-once
+  scene->addChild(field, -1);
+  Director::getInstance()->getTouchDispatcher()->addListener(all, field);
+  Director::getInstance()->getTouchDispatcher()->dispatch(
+      TouchEvent{TouchPhase::Began, {Touch{0, 50, 50}, Touch{1, 300, 300}}});
+  EXPECT_EQ((std::vector<std::string>{"all", "panel"}), log);
+  EXPECT_EQ(seen, 2u);
+}
+
+TEST_F(TouchDispatchTest, TopMostWidgetFirstAndSwallowing) {
+  std::vector<std::string> log;
+  Widget* low = panel(scene, 0, log, "low");
+  Widget* high = panel(scene, 1, log, "high");
+  Widget* child = panel(low, 0, log, "lowChild");  // a child is drawn over its parent
+  touch(TouchPhase::Began, 10, 10);
+  touch(TouchPhase::Ended, 10, 10);
+  EXPECT_EQ((std::vector<std::string>{"high"}), log);
+
+  log.clear();
+  high->setSwallowTouches(false);
+  child->setSwallowTouches(false);
+  touch(TouchPhase::Began, 10, 10);
+  touch(TouchPhase::Ended, 10, 10);
+  EXPECT_EQ((std::vector<std::string>{"high", "lowChild", "low"}), log);
+
+  log.clear();
+  high->setGlobalZOrder(-1);  // global z outranks tree order
+  high->setSwallowTouches(true);
+  low->setGlobalZOrder(0);
+  touch(TouchPhase::Began, 10, 10);
+  touch(TouchPhase::Ended, 10, 10);
+  EXPECT_EQ((std::vector<std::string>{"lowChild", "low"}), log);  // low swallows before high
+}
+
+TEST_F(TouchDispatchTest, MovesAndEndsGoToTheClaimingWidgetOnly) {
+  std::vector<std::string> log;
+  Widget* a = panel(scene, 0, log, "a");
+  Widget* b = panel(scene, 0, log, "b");
+  b->setPosition(500, 0);
+  int aMoves = 0, bMoves = 0;
+  a->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { aMoves += t == Widget::TouchEventType::MOVED; });
+  b->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { bMoves += t == Widget::TouchEventType::MOVED; });
+  touch(TouchPhase::Began, 10, 10, 0);
+  touch(TouchPhase::Began, 510, 10, 1);
+  touch(TouchPhase::Moved, 520, 10, 1);  // finger 1 belongs to b wherever it goes
+  touch(TouchPhase::Moved, 20, 10, 1);
+  touch(TouchPhase::Ended, 20, 10, 1);
+  touch(TouchPhase::Ended, 10, 10, 0);
+  EXPECT_EQ(aMoves, 0);
+  EXPECT_EQ(bMoves, 2);
+}
+
+TEST_F(TouchDispatchTest, ListenersOfAnotherSceneOrRemovedNodesAreSilent) {
+  std::vector<std::string> log;
+  Widget* w = panel(scene, 0, log, "w");
+  w->retain();
+  w->removeFromParent();
+  tap(10, 10);
+  EXPECT_TRUE(log.empty());
+  w->release();
+  frame();
+  tap(10, 10);  // the destroyed widget's listener is gone
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TouchDispatchTest, SceneChangeCancelsAPress) {
+  std::vector<std::string> log;
+  Widget* w = panel(scene, 0, log, "w");
+  bool cancelled = false;
+  w->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { cancelled |= t == Widget::TouchEventType::CANCELED; });
+  touch(TouchPhase::Began, 10, 10);
+  Director::getInstance()->pushScene(Scene::create());
+  frame();
+  EXPECT_TRUE(cancelled);
+  touch(TouchPhase::Ended, 10, 10);  // a stale end is ignored
+}
+
+TEST_F(TouchDispatchTest, BackKeyReachesKeyboardListeners) {
+  auto* keys = KeyboardListener::create();
+  std::vector<KeyCode> pressed;
+  keys->onKeyPressed = [&](KeyCode k) { pressed.push_back(k); };
+  Director::getInstance()->getTouchDispatcher()->addListener(keys, scene);
+  Director::getInstance()->getTouchDispatcher()->dispatchKey(KeyCode::Back, true);
+  Director::getInstance()->getTouchDispatcher()->dispatchKey(KeyCode::Back, false);
+  EXPECT_EQ((std::vector<KeyCode>{KeyCode::Back}), pressed);
+}
