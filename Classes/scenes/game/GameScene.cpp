@@ -11,7 +11,10 @@
 #include "input/TouchDispatcher.h"
 #include "layout/LayoutReader.h"
 #include "platform/AssetsManager.h"
+#include "platform/FileUtils.h"
+#include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
+#include "scenes/Common.h"
 #include "scenes/game/AutoPlayer.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
@@ -69,9 +72,11 @@ bool GameScene::init() {
   loadingLayout = engine::LayoutReader::createNode(LOADING_LAYOUT);
   if (loadingLayout) {
     addChild(loadingLayout);
+    Common::setupLoading(loadingLayout);
     if (engine::Node* bar = loadingLayout->getChildByName("bar")) bar->setVisible(false);
   }
   _settings = _environment->readSettings();
+  _skinFiles = _environment->listSkinFiles();
 
   PlayEnvironment::music_t music;
   if (!_environment->findMusic(PlayData::getInstance()->getMusicId(), &music)) {
@@ -117,7 +122,11 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
 }
 
 void GameScene::updateSkinDirectory() {
-  if (_environment) _environment->copySkinFiles();
+  auto* files = engine::FileUtils::getInstance();
+  for (const auto& file : _skinFiles) {
+    const std::vector<uint8_t> bytes = files->getDataFromFile(file.source);
+    if (!bytes.empty()) Utils::writeAssetFile(SKIN_DIRECTORY + file.target, &bytes);
+  }
 }
 
 void GameScene::refuse(const std::string& reason) {
@@ -144,7 +153,11 @@ void GameScene::dispatchThreadCallbacks() {
     loadingLayout->removeFromParent();
     loadingLayout = nullptr;
   }
-  _environment->addSkinSearchPath();
+  // The search path changes here, on the main thread, never under a look-up in flight.
+  std::string writable = Utils::getWritableDirectory();
+  engine::FileUtils::getInstance()->addSearchPath(writable + SKIN_DIRECTORY);
+  writable.pop_back();
+  NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
   SoundManager::getInstance()->stopBgm();
   musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
 

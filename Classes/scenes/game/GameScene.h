@@ -65,7 +65,8 @@ class GameScene : public engine::Layer {
   void nextScene(const std::string& name);
 
   void dispatchThreadCallbacks();  // main thread: the hand-off from the loader
-  void updateSkinDirectory();      // loader thread
+  void updateSkinDirectory();      // loader thread: copies the chosen skin's files
+  static constexpr const char* SKIN_DIRECTORY = "runtime/skins/";
 
   // Synthetic touches for --autoplay, stepped every playing frame before the judge.
   void setAutoPlay(int offsetMs);
@@ -101,6 +102,7 @@ class GameScene : public engine::Layer {
 
   std::shared_ptr<PlayEnvironment> _environment;
   PlayEnvironment::settings_t _settings;
+  std::vector<PlayEnvironment::skin_file_t> _skinFiles;  // listed on the main thread, copied by the loader
   std::unique_ptr<PlayField> _playField;
   std::unique_ptr<AutoPlayer> _autoPlayer;
   bool _autoPlay = false;

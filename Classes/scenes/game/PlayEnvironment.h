@@ -1,7 +1,6 @@
 // PlayEnvironment.h: what a play takes from the rest of the game: the catalogue
 // record of the music, the player's settings, the package download, the skin
-// files, the play field, and the screens around the play. Main thread, except
-// copySkinFiles (loader thread).
+// files, the play field, and the screens around the play. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +40,13 @@ class PlayEnvironment {
   virtual settings_t readSettings() = 0;
   // GET of the content server's address + path; body is null when the request failed.
   virtual void download(const std::string& path, BodyCallback done) = 0;
-  // Loader thread: copy the chosen skin parts into the runtime skin directory.
-  virtual void copySkinFiles() {}
-  // Main thread, in the hand-off: make the runtime skin directory searchable.
-  virtual void addSkinSearchPath() {}
+  // The chosen skin parts' files: (file to read, name under the runtime skin
+  // directory). The play copies them on its loader thread.
+  struct skin_file_t {
+    std::string source;
+    std::string target;  // "note/...", "road/..."
+  };
+  virtual std::vector<skin_file_t> listSkinFiles() { return {}; }
   virtual std::unique_ptr<PlayField> createPlayField() = 0;
   // The play is over: "result" after an ended play, "select" after retry or exit.
   virtual void leavePlay(const std::string& next) = 0;
