@@ -236,6 +236,7 @@ void GameScene::update(float /*dt*/) {
   judge->judge(now, _playField.get(), chart->getEventList(difficulty));
   _playField->updateDisplay(rate, conditionRate.isClear(), bar, beat);
   decideEnd();
+  _playField->display();
 }
 
 void GameScene::decideEnd() {

@@ -22,6 +22,8 @@ class PlayField : public JudgeField {
   virtual void updateObjects(int64_t now) = 0;
   // After the judge: the gauge shows the rate read before this frame's verdicts.
   virtual void updateDisplay(float gaugeRate, bool clear, float barRate, float beatRate) = 0;
+  // Last in the frame, after the end test: the game world draws its tilted road.
+  virtual void display() {}
   // The ready telop; started runs when it has ended (the music starts then).
   virtual void startGame(std::function<void()> started) = 0;
   // The end telop for a RESULT_TYPE; finished runs when it has ended.
