@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
   }
   GameApp app;
   const int status = app.run(options);
-  return status != 0 ? status : app.getExitCode();
+  const int code = app.finishRun();
+  return status != 0 ? status : code;
 }

@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
+#include "scenes/game/GameScene.h"
 #include "scenes/game/HeadlessPlay.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
@@ -123,8 +124,14 @@ void GameApp::applicationWillEnterForeground() {
   sound::Sound::getInstance()->resume();
 }
 
+int GameApp::finishRun() {
+  if (_play && !_play->isDone()) _play->abandon();
+  return _exitCode;
+}
+
 void GameApp::shutdown() {
   _play.reset();
+  if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit
   engine::HttpClient::destroyInstance();
   if (_soundStarted) {
     sound::Sound::getInstance()->finalize();

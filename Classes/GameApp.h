@@ -22,7 +22,8 @@ class GameApp : public engine::Application {
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
 
-  int getExitCode() const { return _exitCode; }
+  // After run: 0, or 1 when the play could not start or did not get to its end.
+  int finishRun();
 
  private:
   bool startSound();

@@ -1,6 +1,8 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "base/Camera.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr const char* kTag = "GAME";
 
 GameScene* gCurrent = nullptr;
+std::atomic<int> gLoaders{0};  // loader threads still running
 std::shared_ptr<PlayEnvironment>& installedEnvironment() {
   static std::shared_ptr<PlayEnvironment> environment;
   return environment;
@@ -108,6 +111,7 @@ bool GameScene::init() {
 void GameScene::startLoader(const std::string& path, const PlayEnvironment::music_t& music) {
   retain();  // released by the hand-off, which the loader always posts
   const std::string fileName = Utils::getAssetFileName(path);
+  ++gLoaders;
   std::thread([this, fileName, key = music.bfKey]() {
     updateSkinDirectory();
     auto data = MusicGameData::create(fileName, key);
@@ -118,7 +122,17 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
       }
       release();
     });
+    --gLoaders;
   }).detach();
+}
+
+bool GameScene::waitForLoaders(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (gLoaders.load() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 void GameScene::updateSkinDirectory() {

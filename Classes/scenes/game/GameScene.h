@@ -65,6 +65,9 @@ class GameScene : public engine::Layer {
   void nextScene(const std::string& name);
 
   void dispatchThreadCallbacks();  // main thread: the hand-off from the loader
+  // Blocks until no loader thread is running, at most timeoutMs; true when none is.
+  // At shutdown, before the sound engine goes: a loader makes sound objects.
+  static bool waitForLoaders(int timeoutMs);
   void updateSkinDirectory();      // loader thread: copies the chosen skin's files
   static constexpr const char* SKIN_DIRECTORY = "runtime/skins/";
 

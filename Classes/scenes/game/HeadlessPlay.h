@@ -26,6 +26,9 @@ class HeadlessPlay {
   ~HeadlessPlay();
 
   void start();  // fetches the catalogue; the play follows on the main thread
+  bool isDone() const { return _done; }
+  // The run stopped before the play was over (--frames): says so, exit code 1.
+  void abandon() { finish("error the run stopped before the play was over", 1); }
 
   // The result line of PlayData's last play.
   static std::string resultLine();
