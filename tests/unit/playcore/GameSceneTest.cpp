@@ -207,6 +207,27 @@ TEST_F(GameSceneTest, AFullComboBelowTheClearMarkIsAFullComboDecidedOnce) {
   EXPECT_EQ(_env->field->endCount, 1);
 }
 
+TEST_F(GameSceneTest, RetryAndExitLeaveForTheSelectScreenATenthOfASecondLater) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  for (bool retry : {true, false}) {
+    SCOPED_TRACE(retry);
+    TearDown();
+    SetUp();
+    _env->body = package();
+    start(false);
+    waitLoaded();
+    PlayData::getInstance()->setRetry(!retry);
+    retry ? _game->retry() : _game->exit();
+    EXPECT_EQ(PlayData::getInstance()->isRetry(), retry);
+    EXPECT_FALSE(_game->getMusicGameData());
+    for (int i = 0; i < 5; ++i) frame();  // 83 ms
+    EXPECT_EQ(_env->left, "");
+    for (int i = 0; i < 2; ++i) frame();
+    EXPECT_EQ(_env->left, "select");
+    EXPECT_EQ(_env->field->endCount, 0);  // leaving is not an end of the music
+  }
+}
+
 TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
   ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
   const struct {
