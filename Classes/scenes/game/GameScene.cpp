@@ -87,6 +87,11 @@ bool GameScene::init() {
     return true;
   }
   const std::string path = "music/" + music.hashData + ".zip";
+  // The name comes from the server: it must stay inside the asset directory.
+  if (music.hashData.empty() || !Utils::isSafeAssetPath(path)) {
+    refuse("the catalogue entry of the music is invalid");
+    return true;
+  }
   if (AssetsManager::getInstance()->isExistAssetFile(path, music.md5)) {
     startLoader(path, music);
   } else {

@@ -50,7 +50,7 @@ class FakeEnvironment : public PlayEnvironment {
  public:
   bool findMusic(int id, music_t* out) override {
     if (id != kMusic) return false;
-    *out = {kMusic, "abc", md5, kKey};
+    *out = {kMusic, hashData, md5, kKey};
     return true;
   }
   settings_t readSettings() override { return settings; }
@@ -70,6 +70,7 @@ class FakeEnvironment : public PlayEnvironment {
   void refusePlay(const std::string& reason) override { refused = reason; }
 
   settings_t settings;
+  std::string hashData = "abc";
   std::string md5 = "digest-1";
   std::vector<uint8_t> body;
   bool serveNothing = false;
@@ -237,8 +238,11 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
     std::vector<uint8_t> body;
     int difficulty;
     const char* reason;
+    const char* hashData = "abc";
   } cases[] = {
       {"not in the catalogue", 99, false, {}, 1, "the music is not in the catalogue"},
+      {"package name leaving the asset directory", kMusic, false, package(), 1,
+       "the catalogue entry of the music is invalid", "../../escape"},
       {"download failed", kMusic, true, {}, 1, "the music package could not be downloaded"},
       {"damaged", kMusic, false, bytesOf("this is not a package at all"), 1,
        "the music package is damaged or its key is wrong"},
@@ -252,6 +256,7 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
     PlayData::getInstance()->setMusicId(c.music);
     PlayData::getInstance()->setDifficulty(static_cast<DIFFICULTY>(c.difficulty));
     _env->serveNothing = c.serveNothing;
+    _env->hashData = c.hashData;
     _env->body = c.body;
     start();
     waitLoaded();
