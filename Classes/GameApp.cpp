@@ -43,13 +43,11 @@ void GameApp::registerOptions(engine::CommandLine& commandLine) {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-  const engine::AppOptions& options = getOptions();
+  // The application has already given --data-dir and --ca-file to the files and the HTTP client.
   auto* files = engine::FileUtils::getInstance();
-  if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
   files->addSearchPath(build_settings::SOURCE_RESOURCES_DIR);
   files->addSearchPath(build_settings::BUILD_RESOURCES_DIR);
   files->addSearchPath("res");
-  engine::HttpClient::getInstance()->setCaFile(options.caFile);
 
   auto* director = engine::Director::getInstance();
   director->setAnimationInterval(1.0 / 60.0);
