@@ -242,6 +242,11 @@ std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
   return musicGameData->sequenceData->getEventList(PlayData::getInstance()->getDifficulty());
 }
 
+engine::Vec2 GameScene::getObjectPosition(const std::string& name) const {
+  const engine::Node* child = gameLayout ? gameLayout->getChildByName(name) : nullptr;
+  return child ? child->getPosition() : engine::Vec2();
+}
+
 void GameScene::update(float /*dt*/) {
   if (!musicGameData) return;
   const int64_t now = getCurrentTime();

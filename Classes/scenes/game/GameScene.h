@@ -56,6 +56,8 @@ class GameScene : public engine::Layer {
 
   int64_t getCurrentTime();  // play time: the music's mixed time minus the timing offset, ms
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList();
+  // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
+  engine::Vec2 getObjectPosition(const std::string& name) const;
 
   void pauseGame();
   void resumeGame();  // the first resume starts the music at 0
