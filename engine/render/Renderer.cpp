@@ -34,6 +34,8 @@ bool Renderer::init(const RendererConfig& config) {
   _canvas = std::make_unique<Canvas>(_renderer);
   _textures = std::make_unique<TextureCache>(_renderer);
   _texts = std::make_unique<TextCache>(_renderer, _fonts);
+  _pictureSizes = std::make_unique<TexturePictureSizes>(*_textures);
+  PictureSizes::set(_pictureSizes.get());
   openFont(config);
   updateViewport();
   gCurrent = this;
@@ -92,6 +94,8 @@ void Renderer::openFont(const RendererConfig& config) {
 void Renderer::shutdown() {
   if (gCurrent == this) gCurrent = nullptr;
   if (FontMetrics* installed = &FontMetrics::get(); installed == &_metrics) FontMetrics::set(nullptr);
+  if (PictureSizes::get() == _pictureSizes.get()) PictureSizes::set(nullptr);
+  _pictureSizes.reset();
   // Textures belong to the SDL renderer: drop them first.
   _texts.reset();
   _textures.reset();
