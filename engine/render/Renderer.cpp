@@ -48,8 +48,6 @@ bool Renderer::openWindow(const RendererConfig& config) {
     return false;
   }
   _videoInitialised = true;
-  // Smooth scaling of pictures on a display; the offscreen frames stay exact (nearest) for comparisons.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   _window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.outputWidth,
                              config.outputHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (_window) {
