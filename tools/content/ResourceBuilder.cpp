@@ -41,6 +41,12 @@ bool ResourceBuilder::buildSounds() const {
       sounds.push_back({std::string("parts/se/") + theme + "/" + name + ".ogg", SoundEffects::judge(theme, grade)});
     }
   }
+  // Skin telops carry their jingles; the play copies them with the rest of the chosen telop part.
+  for (const char* theme : kThemes) {
+    for (const char* name : {"ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc"}) {
+      sounds.push_back({std::string("parts/skin/") + theme + "/res/telop/resources/" + name + ".ogg", SoundEffects::telop(name)});
+    }
+  }
   bool ok = true;
   int serial = 100;
   for (const auto& [path, buffer] : sounds) {

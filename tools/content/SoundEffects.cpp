@@ -114,6 +114,26 @@ AudioBuffer SoundEffects::judge(const std::string& theme, JudgeGrade grade) {
   return finish(withRoom(b, 0.3f, 0.3f, 0.25f));
 }
 
+AudioBuffer SoundEffects::telop(const std::string& name) {
+  if (name == "ready") {
+    // Two short counts and a higher "go".
+    AudioBuffer b = play(bell(2.0f, 1.8f, 0.2f), {{79, 0.0f, 0.1f, 0.8f}, {79, 0.45f, 0.1f, 0.8f}, {91, 0.9f, 0.4f, 1.0f}});
+    return finish(withRoom(b, 0.4f, 0.4f, 0.6f));
+  }
+  if (name == "result_failed") {
+    // A falling minor line.
+    AudioBuffer b = play(blip(Wave::Triangle, 0.3f), {{72, 0.0f, 0.25f, 0.9f}, {68, 0.3f, 0.25f, 0.8f}, {63, 0.6f, 0.7f, 0.8f}});
+    return finish(withRoom(b, 0.5f, 0.5f, 0.8f));
+  }
+  if (name == "result_pfc" || name == "result_fullcombo") {
+    AudioBuffer b = clear();
+    const double top = name == "result_pfc" ? 108 : 103;
+    b.mix(play(bell(3.0f, 1.2f, 0.6f), {{top - 7, 0.7f, 0.5f, 0.5f}, {top, 0.85f, 0.8f, 0.6f}}, -0.2f), 0, 1.0f);
+    return finish(withRoom(b, 0.6f, 0.5f, 1.0f));
+  }
+  return clear();  // cleared: the clear fanfare
+}
+
 AudioBuffer SoundEffects::titleTheme() {
   const SongStyle style = makeStyle(StyleKind::SynthPop);
   Composer composer(style, kTitleSeed);

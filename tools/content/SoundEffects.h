@@ -19,6 +19,8 @@ class SoundEffects {
   // "standard": round bell tones; "crystal": glassy tones with a long shimmer.
   static AudioBuffer judge(const std::string& theme, JudgeGrade grade);
   static AudioBuffer titleTheme();  // about a minute of bright synth-pop
+  // Telop jingles: "ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc".
+  static AudioBuffer telop(const std::string& name);
 };
 
 }  // namespace content

@@ -396,6 +396,9 @@ TEST_F(ContentTreeTest, SoundsDecodeWithOggdecWithoutClipping) {
   std::vector<std::string> sounds = {"se/point.ogg", "se/rank.ogg", "se/clear.ogg", "se/button.ogg", "bgm/bgm_title.ogg"};
   for (const char* theme : {"standard", "crystal"}) {
     for (const char* grade : {"perfect", "great", "good"}) sounds.push_back(std::string("parts/se/") + theme + "/" + grade + ".ogg");
+    for (const char* jingle : {"ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc"}) {
+      sounds.push_back(std::string("parts/skin/") + theme + "/res/telop/resources/" + jingle + ".ogg");
+    }
   }
   const std::string wav = first_ + "/decoded.wav";
   std::set<Bytes> distinct;
