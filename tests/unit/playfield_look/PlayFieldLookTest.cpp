@@ -38,6 +38,9 @@
 
 using namespace engine;
 
+// fontconfig keeps its configuration cache for the life of the process; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
 namespace {
 
 constexpr unsigned short kPlayMask = 4;
