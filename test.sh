@@ -19,6 +19,7 @@ ctest --test-dir build -j "$jobs" --timeout 600
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DKORUMELI_SANITIZE=address;undefined" -DKORUMELI_BUILD_BENCH=OFF
 ctest --test-dir build-asan -j "$jobs" --timeout 900

@@ -41,11 +41,22 @@ void Director::pushScene(Scene* scene) { queue(Change::Push, scene); }
 void Director::popScene() { queue(Change::Pop, nullptr); }
 
 void Director::queue(Change change, Scene* scene) {
-  if (change != Change::Pop && !scene) {
+  if (change == Change::Pop) {
+    _pending.push_back({change, nullptr});
+    return;
+  }
+  if (!scene) {
     log("DIRECTOR", "scene change refused: null scene");
     return;
   }
-  if (scene) scene->retain();
+  scene->retain();
+  // A replace before the frame swaps out a scene that was about to enter, so
+  // that scene never enters: the last screen asked for wins.
+  if (change == Change::Replace && !_pending.empty() && _pending.back().change != Change::Pop) {
+    _pending.back().scene->release();
+    _pending.back().scene = scene;
+    return;
+  }
   _pending.push_back({change, scene});
 }
 

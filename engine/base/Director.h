@@ -5,6 +5,8 @@
 // frame step, after the scheduler, so a screen may replace itself from its own
 // update or timer. On a change the leaving scene gets onExit before the
 // entering one gets onEnter; a replaced or popped scene is also cleaned up.
+// A replace asked for while another run, replace or push is still pending
+// takes that change's place, so the screen it would have shown never enters.
 #pragma once
 
 #include <functional>
@@ -68,6 +70,8 @@ class Director {
   Vec2 convertToDesign(const Vec2& framePixel) const;  // frame pixels (y down) -> design (y up)
   Vec2 convertToFrame(const Vec2& design) const;       // design -> frame pixels
   float getZEye() const;  // distance at which the design height fills a 60° view
+  void setDisplayStats(bool on) { _displayStats = on; }  // frame statistics drawn by the renderer
+  bool isDisplayStats() const { return _displayStats; }
   void setDepthTest(bool on) { _depthTest = on; }
   bool isDepthTest() const { return _depthTest; }
 
@@ -107,6 +111,7 @@ class Director {
   float _scaleX = 1.0f;
   float _scaleY = 1.0f;
   bool _depthTest = true;
+  bool _displayStats = false;
   std::map<int, std::function<void()>> _purges;
   int _nextPurgeId = 1;
 };

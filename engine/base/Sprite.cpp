@@ -1,6 +1,8 @@
 // Sprite.cpp: a picture look with a centred anchor.
 #include "base/Sprite.h"
 
+#include "base/PictureSizes.h"
+
 namespace engine {
 
 Sprite* Sprite::create(const std::string& picture) {
@@ -19,6 +21,15 @@ void Sprite::setTexture(const std::string& picture) {
   look.kind = picture.empty() ? Look::Kind::None : Look::Kind::Picture;
   look.picture = picture;
   setLook(look);
+  setContentSize(PictureSizes::fit(picture, getContentSize()));
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+  _textureRect = rect;
+  Size size = getContentSize();
+  if (rect.size.width > 0.0f) size.width = rect.size.width;
+  if (rect.size.height > 0.0f) size.height = rect.size.height;
+  setContentSize(size);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/Director.h"
+#include "base/DrawOrder.h"
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/Scene.h"
@@ -67,29 +68,17 @@ void TouchDispatcher::removeListenersForTarget(const Node* target) {
   for (EventListener* listener : listeners) removeListener(listener);
 }
 
-void TouchDispatcher::visit(Node* node, std::vector<Node*>& order) const {
-  const auto& children = node->getChildren();
-  size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], order);
-  order.push_back(node);
-  for (; i < children.size(); ++i) visit(children[i], order);
-}
-
-std::vector<EventListener*> TouchDispatcher::collect(int kind) {
+std::vector<EventListener*> TouchDispatcher::collect(EventListener::Kind kind) {
   std::vector<EventListener*> result;
   Scene* scene = Director::getInstance()->getRunningScene();
   if (!scene || _byTarget.empty()) return result;
   std::vector<Node*> order;
-  visit(scene, order);
-  std::reverse(order.begin(), order.end());
-  std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
-    return a->getGlobalZOrder() > b->getGlobalZOrder();
-  });
-  for (Node* node : order) {
-    auto it = _byTarget.find(node);
+  collectDrawOrder(scene, order, false);
+  for (auto node = order.rbegin(); node != order.rend(); ++node) {  // drawn last, asked first
+    auto it = _byTarget.find(*node);
     if (it == _byTarget.end()) continue;
     for (EventListener* listener : it->second) {
-      if (static_cast<int>(listener->getKind()) != kind) continue;
+      if (listener->getKind() != kind) continue;
       listener->retain();
       result.push_back(listener);
     }
@@ -104,7 +93,7 @@ void TouchDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
 
 void TouchDispatcher::dispatch(const TouchEvent& event) {
   if (event.touches.empty()) return;
-  std::vector<EventListener*> all = collect(static_cast<int>(EventListener::Kind::TouchAllAtOnce));
+  std::vector<EventListener*> all = collect(EventListener::Kind::TouchAllAtOnce);
   for (EventListener* base : all) {
     if (!live(base)) continue;
     auto* listener = static_cast<TouchAllAtOnceListener*>(base);
@@ -128,7 +117,7 @@ void TouchDispatcher::dispatchOneByOne(const TouchEvent& event) {
         dispatchOneByOne(TouchEvent{TouchPhase::Cancelled, {touch}});
       }
       std::vector<EventListener*> listeners =
-          collect(static_cast<int>(EventListener::Kind::TouchOneByOne));
+          collect(EventListener::Kind::TouchOneByOne);
       for (EventListener* base : listeners) {
         auto* listener = static_cast<TouchOneByOneListener*>(base);
         if (!live(listener) || !listener->onTouchBegan) continue;
@@ -169,7 +158,7 @@ void TouchDispatcher::cancelAllTouches() {
 
 void TouchDispatcher::dispatchKey(KeyCode key, bool pressed) {
   if (pressed && key == KeyCode::Backspace && _textReceiver) _textReceiver->deleteBackward();
-  std::vector<EventListener*> listeners = collect(static_cast<int>(EventListener::Kind::Keyboard));
+  std::vector<EventListener*> listeners = collect(EventListener::Kind::Keyboard);
   for (EventListener* base : listeners) {
     auto* listener = static_cast<KeyboardListener*>(base);
     if (!live(listener)) continue;
@@ -181,7 +170,7 @@ void TouchDispatcher::dispatchKey(KeyCode key, bool pressed) {
 
 void TouchDispatcher::dispatchMouseWheel(const Vec2& at, float dy) {
   std::vector<EventListener*> listeners =
-      collect(static_cast<int>(EventListener::Kind::MouseWheel));
+      collect(EventListener::Kind::MouseWheel);
   for (EventListener* base : listeners) {
     auto* listener = static_cast<MouseWheelListener*>(base);
     if (live(listener) && listener->onWheel && listener->onWheel(at, dy)) break;

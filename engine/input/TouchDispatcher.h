@@ -6,8 +6,7 @@
 // touch), then each new touch is offered to the single-touch listeners top
 // to bottom; a listener that claims it with swallowTouches stops the offer.
 // A claimed touch's moves and end go to the listeners that claimed it.
-// "Top-most" is draw order: higher global z first, then the reverse of the
-// depth-first visit (children below z 0, the node, the other children).
+// "Top-most" is the reverse of the draw order (base/DrawOrder.h).
 #pragma once
 
 #include <functional>
@@ -17,12 +16,12 @@
 #include <vector>
 
 #include "base/Vec2.h"
+#include "input/EventListener.h"
 #include "input/KeyCode.h"
 #include "input/Touch.h"
 
 namespace engine {
 
-class EventListener;
 class Node;
 class TextInputReceiver;
 
@@ -49,8 +48,7 @@ class TouchDispatcher {
   void setTextInputHook(std::function<void(bool active)> hook) { _textHook = std::move(hook); }
 
  private:
-  std::vector<EventListener*> collect(int kind);  // retained, in priority order
-  void visit(Node* node, std::vector<Node*>& order) const;
+  std::vector<EventListener*> collect(EventListener::Kind kind);  // retained, in priority order
   void dispatchOneByOne(const TouchEvent& event);
   static void releaseAll(std::vector<EventListener*>& listeners);
 

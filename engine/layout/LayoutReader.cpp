@@ -13,6 +13,7 @@
 #include "base/Layer.h"
 #include "base/Log.h"
 #include "base/Node.h"
+#include "base/PictureSizes.h"
 #include "base/Sprite.h"
 #include "layout/Timeline.h"
 #include "platform/FileUtils.h"
@@ -263,6 +264,9 @@ bool Reader::geometry(const Value& v, const std::string& where, Node* node) {
   if (const Value* l = member(v, "look")) {
     if (!look(l, where + ".look", drawn)) return false;
     node->setLook(drawn);
+    if (drawn.kind == Look::Kind::Picture) {
+      node->setContentSize(PictureSizes::fit(drawn.picture, node->getContentSize()));
+    }
   }
   return true;
 }

@@ -6,6 +6,8 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
 
 namespace engine {
 
@@ -32,6 +34,7 @@ Application* Application::getInstance() { return gInstance; }
 int Application::run(const AppOptions& options) {
   _options = options;
   if (options.headless) _clock = Clock::Virtual;
+  applyServiceOptions(options);
   _quit = false;
   if (!applicationDidFinishLaunching()) {
     log("APP", "launch failed");
@@ -41,6 +44,13 @@ int Application::run(const AppOptions& options) {
   }
   Director::getInstance()->end();
   return 0;
+}
+
+// The engine's own services take their settings before the game's launch hook
+// touches them: the writable directory and the CA file of a private server.
+void Application::applyServiceOptions(const AppOptions& options) {
+  if (!options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(options.dataDir);
+  if (!options.caFile.empty()) HttpClient::getInstance()->setCaFile(options.caFile);
 }
 
 double Application::nextDelta() {

@@ -50,6 +50,7 @@ class Application {
 
  private:
   double nextDelta();
+  static void applyServiceOptions(const AppOptions& options);
 
   AppOptions _options;
   Clock _clock = Clock::Wall;

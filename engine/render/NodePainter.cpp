@@ -25,31 +25,25 @@ bool near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, 
 
 }  // namespace
 
-Mat4f NodePainter::toMat4f(const Mat4& m) {
-  Mat4f r;
-  std::copy(std::begin(m.m), std::end(m.m), r.m.begin());
-  return r;
-}
-
-bool NodePainter::seesDesignPlane(const Mat4f& vp, float designWidth, float designHeight) {
-  Mat4f design = PerspectiveView::forDesign(designWidth, designHeight).viewProjection();
+bool NodePainter::seesDesignPlane(const Mat4& vp, float designWidth, float designHeight) {
+  Mat4 design = PerspectiveView::forDesign(designWidth, designHeight).viewProjection();
   // Only the x, y and w rows decide where a point lands; the depth row (planes) does not.
   for (int row : {0, 1, 3}) {
     for (int col = 0; col < 4; ++col) {
-      if (!near(vp.at(row, col), design.at(row, col))) return false;
+      if (!near(vp.m[col * 4 + row], design.m[col * 4 + row])) return false;
     }
   }
   return true;
 }
 
-void NodePainter::setCamera(const Mat4f& viewProjection, bool designPlane) {
+void NodePainter::setCamera(const Mat4& viewProjection, bool designPlane) {
   _viewProjection = viewProjection;
   _designPlane = designPlane;
 }
 
 void NodePainter::setNode(Node& node, const Mat4& world) {
   _node = &node;
-  _world = toMat4f(world);
+  _world = world;
   _flat = _designPlane && flat();
   if (_flat) {
     _affine.a = _world.m[0];
@@ -128,6 +122,13 @@ TextImage NodePainter::drawText(const std::string& utf8, float fontSize, const C
   return image;
 }
 
+void NodePainter::pushClip(const RectF& local) {
+  // Behind the eye nothing of it shows: an empty clip.
+  _canvas.pushClip(Affine2D{}, designBounds(local).value_or(RectF{}));
+}
+
+void NodePainter::popClip() { _canvas.popClip(); }
+
 std::optional<RectF> NodePainter::designBounds(const RectF& r) const {
   const Point2 local[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -136,7 +137,7 @@ std::optional<RectF> NodePainter::designBounds(const RectF& r) const {
     if (_flat) {
       p = _affine.apply(local[i]);
     } else {
-      auto projected = clipToDesign(_toClip.apply(Vec3f{local[i].x, local[i].y, 0.0f}),
+      auto projected = clipToDesign(clipOf(_toClip, local[i].x, local[i].y),
                                     _canvas.viewport().designWidth(), _canvas.viewport().designHeight());
       if (!projected) return std::nullopt;
       p = *projected;

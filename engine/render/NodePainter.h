@@ -21,7 +21,7 @@ class NodePainter {
   NodePainter(Renderer& renderer, Canvas& canvas) : _renderer(renderer), _canvas(canvas) {}
 
   // The camera of this pass; `designPlane` when it sees z = 0 one to one (the 2-D camera).
-  void setCamera(const Mat4f& viewProjection, bool designPlane);
+  void setCamera(const Mat4& viewProjection, bool designPlane);
   void setNode(Node& node, const Mat4& world);
   Node& node() const { return *_node; }
   Renderer& renderer() const { return _renderer; }
@@ -38,23 +38,26 @@ class NodePainter {
   TextImage drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,
                      float wrapWidth = 0.0f, TextAlign align = TextAlign::Left);
 
+  // Limits drawing to the design-space bounds of a local rectangle until popClip.
+  void pushClip(const RectF& local);
+  void popClip();
+
   // Design-space bounds of a local rectangle (for clipping); none when it lies behind the eye.
   std::optional<RectF> designBounds(const RectF& local) const;
 
   // Whether a camera's view-projection shows the z = 0 plane exactly like the 2-D camera.
-  static bool seesDesignPlane(const Mat4f& viewProjection, float designWidth, float designHeight);
-  static Mat4f toMat4f(const Mat4& m);
+  static bool seesDesignPlane(const Mat4& viewProjection, float designWidth, float designHeight);
 
  private:
   bool flat() const;
 
   Renderer& _renderer;
   Canvas& _canvas;
-  Mat4f _viewProjection;
+  Mat4 _viewProjection;
   bool _designPlane = true;
   Node* _node = nullptr;
-  Mat4f _world;
-  Mat4f _toClip;
+  Mat4 _world;
+  Mat4 _toClip;
   Affine2D _affine;
   bool _flat = true;
   float _opacity = 1.0f;

@@ -54,14 +54,14 @@ void SceneDrawer::drawFrame(Scene* scene) {
                kDefaultFlag);
     }
     for (Camera* camera : cameras) {
-      drawPass(scene, canvas, NodePainter::toMat4f(camera->getViewProjectionMatrix()),
+      drawPass(scene, canvas, camera->getViewProjectionMatrix(),
                static_cast<unsigned short>(camera->getCameraFlag()));
     }
   }
   _renderer.endFrame();
 }
 
-void SceneDrawer::drawPass(Scene* scene, Canvas& canvas, const Mat4f& viewProjection, unsigned short flag) {
+void SceneDrawer::drawPass(Scene* scene, Canvas& canvas, const Mat4& viewProjection, unsigned short flag) {
   _items.clear();
   _lifted.clear();
   collect(scene, Mat4{}, flag);
@@ -72,9 +72,9 @@ void SceneDrawer::drawPass(Scene* scene, Canvas& canvas, const Mat4f& viewProjec
   painter.setCamera(viewProjection, NodePainter::seesDesignPlane(viewProjection, vp.designWidth(), vp.designHeight()));
   int clipDepth = 0;
   auto firstAbove = std::find_if(_lifted.begin(), _lifted.end(), [](const Item& i) { return i.node->getGlobalZOrder() > 0; });
-  for (auto it = _lifted.begin(); it != firstAbove; ++it) run(*it, painter, canvas, clipDepth);
-  for (const Item& item : _items) run(item, painter, canvas, clipDepth);
-  for (auto it = firstAbove; it != _lifted.end(); ++it) run(*it, painter, canvas, clipDepth);
+  for (auto it = _lifted.begin(); it != firstAbove; ++it) run(*it, painter, clipDepth);
+  for (const Item& item : _items) run(item, painter, clipDepth);
+  for (auto it = firstAbove; it != _lifted.end(); ++it) run(*it, painter, clipDepth);
 }
 
 void SceneDrawer::collect(Node* node, const Mat4& parentWorld, unsigned short flag) {
@@ -95,7 +95,7 @@ void SceneDrawer::collect(Node* node, const Mat4& parentWorld, unsigned short fl
   if (clips) _items.push_back({ItemKind::PopClip, node, world});
 }
 
-void SceneDrawer::run(const Item& item, NodePainter& painter, Canvas& canvas, int& clipDepth) {
+void SceneDrawer::run(const Item& item, NodePainter& painter, int& clipDepth) {
   switch (item.kind) {
     case ItemKind::Draw:
       painter.setNode(*item.node, item.world);
@@ -104,14 +104,13 @@ void SceneDrawer::run(const Item& item, NodePainter& painter, Canvas& canvas, in
     case ItemKind::PushClip: {
       painter.setNode(*item.node, item.world);
       const Size& size = item.node->getContentSize();
-      auto bounds = painter.designBounds({0, 0, size.width, size.height});
-      canvas.pushClip(Affine2D{}, bounds.value_or(RectF{}));
+      painter.pushClip({0, 0, size.width, size.height});
       ++clipDepth;
       break;
     }
     case ItemKind::PopClip:
       if (clipDepth > 0) {
-        canvas.popClip();
+        painter.popClip();
         --clipDepth;
       }
       break;

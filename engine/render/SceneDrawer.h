@@ -56,9 +56,9 @@ class SceneDrawer {
     Mat4 world;
   };
 
-  void drawPass(Scene* scene, Canvas& canvas, const Mat4f& viewProjection, unsigned short flag);
+  void drawPass(Scene* scene, Canvas& canvas, const Mat4& viewProjection, unsigned short flag);
   void collect(Node* node, const Mat4& parentWorld, unsigned short flag);
-  void run(const Item& item, NodePainter& painter, Canvas& canvas, int& clipDepth);
+  void run(const Item& item, NodePainter& painter, int& clipDepth);
   void drawNode(Node& node, NodePainter& painter);
   void sizeFromPicture(Node& node);
 

@@ -1,6 +1,7 @@
 // Button.cpp: state looks, the title label and the default click handler.
 #include "ui/Button.h"
 
+#include "base/PictureSizes.h"
 #include "ui/Text.h"
 
 namespace engine {
@@ -53,7 +54,10 @@ bool Button::init() {
   return true;
 }
 
-void Button::loadTextureNormal(const std::string& picture) { _normal = pictureLook(picture); }
+void Button::loadTextureNormal(const std::string& picture) {
+  _normal = pictureLook(picture);
+  setContentSize(PictureSizes::fit(picture, getContentSize()));
+}
 void Button::loadTexturePressed(const std::string& picture) { _pressed = pictureLook(picture); }
 void Button::loadTextureDisabled(const std::string& picture) { _disabled = pictureLook(picture); }
 

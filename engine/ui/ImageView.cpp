@@ -1,6 +1,8 @@
 // ImageView.cpp: a picture look on a widget.
 #include "ui/ImageView.h"
 
+#include "base/PictureSizes.h"
+
 namespace engine {
 
 ImageView* ImageView::create(const std::string& picture) {
@@ -21,6 +23,7 @@ void ImageView::loadTexture(const std::string& picture) {
   look.kind = picture.empty() ? Look::Kind::None : Look::Kind::Picture;
   look.picture = picture;
   setLook(look);
+  setContentSize(PictureSizes::fit(picture, getContentSize()));
 }
 
 }  // namespace engine

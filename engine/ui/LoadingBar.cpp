@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/PictureSizes.h"
+
 namespace engine {
 
 LoadingBar* LoadingBar::create(const std::string& picture, float percent) {
@@ -25,6 +27,7 @@ void LoadingBar::loadTexture(const std::string& picture) {
   look.kind = picture.empty() ? Look::Kind::None : Look::Kind::Picture;
   look.picture = picture;
   setLook(look);
+  setContentSize(PictureSizes::fit(picture, getContentSize()));
 }
 
 void LoadingBar::setPercent(float percent) {

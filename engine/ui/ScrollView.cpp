@@ -167,9 +167,16 @@ void ScrollView::update(float dt) {
 
 // --- Touches ---------------------------------------------------------------------------------
 
-void ScrollView::beginDrag(const Vec2& at) {
+bool ScrollView::follows(Source source, int touchId) const {
+  return _tracking && _source == source && _touchId == touchId;
+}
+
+void ScrollView::beginDrag(const Vec2& at, Source source, int touchId) {
+  if (_tracking && _source == Source::Child && source == Source::Self) return;  // already followed
   stopAutoScroll();
   _tracking = true;
+  _source = source;
+  _touchId = touchId;
   _dragging = false;
   _pressStart = _lastTouch = at;
   _samples.clear();
@@ -196,6 +203,7 @@ void ScrollView::dragTo(const Vec2& at) {
 void ScrollView::endDrag() {
   if (!_tracking) return;
   _tracking = false;
+  _source = Source::None;
   if (!_dragging) return;
   _dragging = false;
   notify(EventType::SCROLLING_ENDED);
@@ -209,35 +217,38 @@ void ScrollView::endDrag() {
 
 bool ScrollView::onTouchBegan(const Touch& touch) {
   if (!Widget::onTouchBegan(touch)) return false;
-  beginDrag(Vec2(touch.x, touch.y));
+  beginDrag(Vec2(touch.x, touch.y), Source::Self, touch.id);
   return true;
 }
 
 void ScrollView::onTouchMoved(const Touch& touch) {
   Widget::onTouchMoved(touch);
-  dragTo(Vec2(touch.x, touch.y));
+  if (follows(Source::Self, touch.id)) dragTo(Vec2(touch.x, touch.y));
 }
 
 void ScrollView::onTouchEnded(const Touch& touch) {
   Widget::onTouchEnded(touch);
-  endDrag();
+  if (follows(Source::Self, touch.id)) endDrag();
 }
 
 void ScrollView::onTouchCancelled(const Touch& touch) {
   Widget::onTouchCancelled(touch);
-  endDrag();
+  if (follows(Source::Self, touch.id)) endDrag();
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) {
   Vec2 at(touch.x, touch.y);
   switch (type) {
-    case TouchEventType::BEGAN: beginDrag(at); break;
+    case TouchEventType::BEGAN: beginDrag(at, Source::Child, touch.id); break;
     case TouchEventType::MOVED:
+      if (!follows(Source::Child, touch.id)) break;
       dragTo(at);
       if (_dragging) sender->cancelPress();
       break;
     case TouchEventType::ENDED:
-    case TouchEventType::CANCELED: endDrag(); break;
+    case TouchEventType::CANCELED:
+      if (follows(Source::Child, touch.id)) endDrag();
+      break;
   }
   Widget::interceptTouchEvent(type, sender, touch);  // nested scroll views hear it too
 }

@@ -77,7 +77,9 @@ class ScrollView : public Widget {
     Vec2 delta;
   };
 
-  void beginDrag(const Vec2& at);
+  enum class Source { None, Self, Child };  // who reports the tracked press
+  bool follows(Source source, int touchId) const;
+  void beginDrag(const Vec2& at, Source source, int touchId);
   void dragTo(const Vec2& at);
   void endDrag();
   void moveInner(const Vec2& delta);  // clamped; fires the events
@@ -94,6 +96,8 @@ class ScrollView : public Widget {
   EventHandler _eventHandler;
 
   bool _tracking = false;  // a press is being followed (ours or a child's)
+  Source _source = Source::None;  // a child that does not swallow reports the same press twice
+  int _touchId = 0;
   bool _dragging = false;  // it moved far enough to scroll
   Vec2 _pressStart;
   Vec2 _lastTouch;

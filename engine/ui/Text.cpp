@@ -53,13 +53,18 @@ void Text::setTextAreaSize(const Size& size) {
 }
 
 void Text::ignoreContentAdaptWithSize(bool ignore) {
+  if (!ignore && _adaptToText) _areaSize = getContentSize();  // the box starts as big as the text
   _adaptToText = ignore;
   relayout();
 }
 
 void Text::setContentSize(const Size& size) {
-  if (!_adaptToText) _areaSize = size;
-  Widget::setContentSize(size);
+  if (_adaptToText) {
+    Widget::setContentSize(size);  // until the text changes again
+    return;
+  }
+  _areaSize = size;
+  relayout();  // the lines wrap at the new width
 }
 
 float Text::getLineHeight() const { return FontMetrics::get().lineHeight(_fontSize); }

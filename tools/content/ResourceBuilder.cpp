@@ -40,11 +40,9 @@ bool ResourceBuilder::buildSounds() const {
     for (const auto& [name, grade] : grades) {
       sounds.push_back({std::string("parts/se/") + theme + "/" + name + ".ogg", SoundEffects::judge(theme, grade)});
     }
-  }
-  // Skin telops carry their jingles; the play copies them with the rest of the chosen telop part.
-  for (const char* theme : kThemes) {
-    for (const char* name : {"ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc"}) {
-      sounds.push_back({std::string("parts/skin/") + theme + "/res/telop/resources/" + name + ".ogg", SoundEffects::telop(name)});
+    // The play copies a skin's telop files into its runtime skin folder, where the flow finds them.
+    for (const char* telop : SoundEffects::kTelops) {
+      sounds.push_back({std::string("parts/skin/") + theme + "/res/telop/resources/" + telop + ".ogg", SoundEffects::telop(theme, telop)});
     }
   }
   bool ok = true;

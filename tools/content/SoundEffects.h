@@ -19,8 +19,10 @@ class SoundEffects {
   // "standard": round bell tones; "crystal": glassy tones with a long shimmer.
   static AudioBuffer judge(const std::string& theme, JudgeGrade grade);
   static AudioBuffer titleTheme();  // about a minute of bright synth-pop
-  // Telop jingles: "ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc".
-  static AudioBuffer telop(const std::string& name);
+  // Jingles of the play's telops: "ready", "result_failed", "result_cleared",
+  // "result_fullcombo", "result_pfc"; empty for another name.
+  static AudioBuffer telop(const std::string& theme, const std::string& name);
+  static const char* const kTelops[5];
 };
 
 }  // namespace content

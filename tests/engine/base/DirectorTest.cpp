@@ -74,6 +74,24 @@ TEST(Director, SceneReplacedFromItsOwnTimer) {
   d->end();
 }
 
+TEST(Director, ReplaceBeforeTheFrameDiscardsThePendingScene) {
+  // The result screen builds a select screen and hands it over; the play
+  // screen's own replace right after wins, and the select screen never enters.
+  Director* d = Director::getInstance();
+  gEvents.clear();
+  d->runWithScene(NamedScene::make("play"));
+  frame();
+  d->replaceScene(NamedScene::make("select"));
+  d->replaceScene(NamedScene::make("result"));
+  frame();
+  EXPECT_EQ(d->getRunningScene()->getName(), "result");
+  EXPECT_EQ(d->getSceneCount(), 1u);
+  std::vector<std::string> expected = {"enter play", "exit play", "free play", "enter result",
+                                       "free select"};  // freed with the frame's pool, never entered
+  EXPECT_EQ(gEvents, expected);
+  d->end();
+}
+
 TEST(Director, ResolutionPolicies) {
   Director* d = Director::getInstance();
   d->setFrameSize(1920, 1200);

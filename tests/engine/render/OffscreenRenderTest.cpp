@@ -18,7 +18,7 @@ namespace {
 
 using engine::Affine2D;
 using engine::Fill;
-using engine::Mat4f;
+using engine::Mat4;
 using engine::Renderer;
 using engine::RendererConfig;
 using engine::Rgba;
@@ -67,8 +67,8 @@ class OffscreenRender : public ::testing::Test {
       canvas.drawTexture(id, *text.texture, {40, 150, text.width, text.height}, {});
     }
     // A picture lying on a road tipped back, seen through the design camera.
-    Mat4f toClip = engine::PerspectiveView::forDesign(960, 540).viewProjection() * Mat4f::translation(560, 10, 0) *
-                   Mat4f::rotationX(-55);
+    Mat4 toClip = engine::PerspectiveView::forDesign(960, 540).viewProjection() * Mat4::translation(560, 10, 0) *
+                  Mat4::rotationX(-55);
     canvas.drawTexture3D(toClip, *tex, {0, 0, 360, 200}, {});
     renderer.endFrame();
   }

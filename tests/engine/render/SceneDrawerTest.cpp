@@ -9,7 +9,11 @@
 #include "base/LayerColor.h"
 #include "base/Scene.h"
 #include "base/Sprite.h"
+#include "layout/LayoutReader.h"
+#include "platform/FileUtils.h"
 #include "render/SceneDrawer.h"
+#include "render/WidgetDrawing.h"
+#include "ui/ScrollView.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -171,6 +175,47 @@ TEST_F(SceneDrawerTest, PictureSizesItsSpriteAndThePurgeEmptiesTheCaches) {
   EXPECT_GT(renderer.textures().size(), 0u);
   Director::getInstance()->purgeCachedData();
   EXPECT_EQ(renderer.textures().size(), 0u);
+}
+
+// A screen as the game builds them: a layout file with a panel, labels, a bar,
+// a button, a text field's hint, a scroll view clipping its rows and a tilted picture.
+TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
+  WidgetDrawing::install(drawer);
+  FileUtils* files = FileUtils::getInstance();
+  std::vector<std::string> searchPaths = files->getSearchPaths();
+  files->addSearchPath(picture.substr(0, picture.rfind('/')));
+  auto renderLayout = [&](const std::function<void(Node*)>& change) {
+    Director* d = Director::getInstance();
+    d->end();
+    Scene* scene = Scene::create();
+    Node* layout = LayoutReader::createNode(testing_support::dataPath("render/screen.csb"));
+    EXPECT_NE(layout, nullptr);
+    if (!layout) return static_cast<SDL_Surface*>(nullptr);
+    change(layout);
+    scene->addChild(layout);
+    d->runWithScene(scene);
+    d->mainLoop(1.0f / 60);
+    return renderer.readFrame();
+  };
+  SDL_Surface* drawn = renderLayout([](Node*) {});
+  ASSERT_NE(drawn, nullptr);
+  SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/screen.png"), drawn);
+  ASSERT_NE(reference, nullptr) << "tests/data/render/screen.png missing";
+  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+
+  std::vector<std::function<void(Node*)>> changes = {
+      [](Node* root) { root->getChildByName("panel")->setPositionX(46); },
+      [](Node* root) { root->getChildByPath("scroll/dot")->setVisible(false); },
+      [](Node* root) { static_cast<ScrollView*>(root->getChildByName("scroll"))->setClippingEnabled(false); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SDL_Surface* other = renderLayout(changes[i]);
+    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50) << "change " << i;
+    SDL_FreeSurface(other);
+  }
+  files->setSearchPaths(searchPaths);
+  SDL_FreeSurface(reference);
+  SDL_FreeSurface(drawn);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UiTestScene.h"
+#include "base/PictureSizes.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 
@@ -125,4 +126,26 @@ TEST_F(ButtonTest, CheckBoxTogglesOnClickOnly) {
   EXPECT_TRUE(box->isSelected());
   EXPECT_EQ((std::vector<CheckBox::EventType>{CheckBox::EventType::UNSELECTED, CheckBox::EventType::SELECTED}),
             events);
+}
+
+TEST_F(ButtonTest, PictureSizeComesFromTheInstalledMeasurer) {
+  struct Fixed : PictureSizes {
+    bool measure(const std::string& picture, Size& size) override {
+      if (picture != "btn.png") return false;
+      size = Size(120, 48);
+      return true;
+    }
+  } fixed;
+  PictureSizes::set(&fixed);
+  Button* sized = Button::create("btn.png");
+  Button* unknown = Button::create("other.png");
+  PictureSizes::set(nullptr);
+  EXPECT_EQ(sized->getContentSize(), Size(120, 48));
+  EXPECT_EQ(unknown->getContentSize(), Size::ZERO);
+  sized->setPosition(300, 300);
+  scene->addChild(sized);
+  int clicks = 0;
+  sized->addClickEventListener([&](Ref*) { ++clicks; });
+  tap(355, 320);  // inside the measured size around the centred anchor
+  EXPECT_EQ(clicks, 1);
 }

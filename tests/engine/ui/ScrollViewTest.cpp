@@ -5,6 +5,7 @@
 
 #include "UiTestScene.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
 
 using namespace engine;
@@ -63,6 +64,27 @@ TEST_F(ScrollViewTest, DraggingOverAButtonScrollsInsteadOfClicking) {
   EXPECT_EQ(clicks, 1);
   EXPECT_NE(innerY(), -700);
   EXPECT_EQ(count(ScrollView::EventType::SCROLLING_ENDED), 1);
+}
+
+TEST_F(ScrollViewTest, NonSwallowingChildDoesNotDoubleTheDrag) {
+  // A thumbnail check box that lets touches through: the scroll view hears the
+  // press from the box and from its own listener, and must move once.
+  CheckBox* box = CheckBox::create();
+  box->setContentSize(Size(200, 100));
+  box->setPosition(100, 950);
+  box->setSwallowTouches(false);
+  view->addChild(box);
+  touch(TouchPhase::Began, 100, 250);
+  touch(TouchPhase::Moved, 100, 200);
+  touch(TouchPhase::Moved, 100, 150);
+  EXPECT_FLOAT_EQ(innerY(), -700);  // already at the top: cannot move further up
+  touch(TouchPhase::Moved, 100, 250);
+  touch(TouchPhase::Moved, 100, 300);
+  EXPECT_FLOAT_EQ(innerY(), -550);  // 150 up from the lowest point, not twice that
+  touch(TouchPhase::Ended, 100, 300);
+  EXPECT_FALSE(box->isSelected());  // a drag is not a click
+  // The game's own scroll test on such boxes compares these two.
+  EXPECT_FLOAT_EQ(box->getTouchEndPosition().y - box->getTouchBeganPosition().y, 50);
 }
 
 TEST_F(ScrollViewTest, ClippedChildrenAreNotHit) {

@@ -32,6 +32,19 @@ TEST_F(TextTest, WrapsInsideAFixedArea) {
   EXPECT_EQ(t->getLines()[0], "abcdefgh");
 }
 
+TEST_F(TextTest, FixedSizeSetLaterRewrapsTheText) {
+  // A comment label: stop adapting, take the scroll view's width, then the text.
+  Text* t = Text::create("", "", 20);
+  t->ignoreContentAdaptWithSize(false);
+  t->setContentSize(Size(80, 1000));
+  t->setString("one two three four");
+  EXPECT_EQ(t->getLines().size(), 3u);
+  EXPECT_FLOAT_EQ(t->getAutoRenderSize().height, 3 * 25);  // the natural height of the wrapped text
+  EXPECT_EQ(t->getContentSize(), Size(80, 1000));
+  t->setContentSize(Size(200, 1000));
+  EXPECT_EQ(t->getLines().size(), 1u);
+}
+
 TEST_F(TextTest, TextFieldTakesTypedTextWhileFocused) {
   TextField* field = TextField::create("name", "", 20);
   field->setContentSize(Size(200, 40));

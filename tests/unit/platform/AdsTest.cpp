@@ -9,6 +9,7 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "support/RecordingAdsService.h"
 
+#include <cstdlib>
 #include <memory>
 
 using testing_support::RecordingAdsService;
@@ -59,6 +60,34 @@ TEST_F(Ads, InitWithoutAppIdStartsNoAds) {
   FirebaseManager::getInstance()->init("");
   ASSERT_EQ(recording->calls().size(), 6u);
   EXPECT_EQ(recording->calls().back().rfind("analytics.setUserId", 0), 0u);
+}
+
+TEST(AdsLanguage, LanguageIsTheLocalesLanguagePart) {
+  const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::pair<std::string, bool>> saved;
+  for (const char* name : names) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(v ? v : "", v != nullptr);
+    unsetenv(name);
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"ja_JP.UTF-8", "ja"}, {"pt_BR", "pt"}, {"DE", "de"}, {"fil_PH.UTF-8", "fil"},
+      {"C", "en"},           {"POSIX", "en"}, {"C.UTF-8", "en"}, {"", "en"},
+  };
+  for (const auto& [lang, expected] : cases) {
+    setenv("LANG", lang, 1);
+    EXPECT_EQ(FirebaseManager::getDeviceLanguage(), expected) << lang;
+  }
+  setenv("LANG", "C", 1);
+  setenv("LC_ALL", "fr_FR.UTF-8", 1);  // LC_ALL wins over LANG
+  EXPECT_EQ(FirebaseManager::getDeviceLanguage(), "fr");
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].second) {
+      setenv(names[i], saved[i].first.c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
 }
 
 // The result screen's sequence: initialise, listen, load, show when filled, go on when closed.
