@@ -147,7 +147,8 @@ class PlayFieldLook : public ::testing::Test {
     scene->addChild(host.layout);
     host.comboEvent = ComboEvent::create();
     scene->addChild(host.comboEvent);
-    host.layout->getChildByName("backNode")->addChild(BackGroundController::create());
+    background = BackGroundController::create();
+    host.layout->getChildByName("backNode")->addChild(background);
     world = GameWorld::create();
     host.layout->getChildByName("gameNode")->addChild(world);
     road = RoadController::create();
@@ -194,6 +195,29 @@ class PlayFieldLook : public ::testing::Test {
     addNote(roadNode, "single", 0, 1500, 600);
   }
 
+  // The moments that frame a play, over the same field.
+  SDL_Surface* renderMoment(const std::string& theme, const std::string& moment) {
+    SDL_Surface* first = render(theme);
+    SDL_FreeSurface(first);
+    Director* d = Director::getInstance();
+    if (moment == "ready") {
+      host.flagger->startGame();
+      for (int i = 0; i < 30; ++i) d->mainLoop(1.0f / 60);
+    } else if (moment == "fever") {
+      for (int i = 0; i < 90; ++i) {
+        background->update(true, static_cast<float>(i % 60) / 60.0f, static_cast<float>(i % 15) / 15.0f);
+        d->mainLoop(1.0f / 60);
+      }
+    } else if (moment == "pause") {
+      host.flagger->stopGame();
+      d->mainLoop(1.0f / 60);
+    } else if (moment == "end") {
+      host.flagger->endGame(RESULT_PFC);
+      for (int i = 0; i < 40; ++i) d->mainLoop(1.0f / 60);
+    }
+    return renderer.readFrame();
+  }
+
   SDL_Surface* render(const std::string& theme) {
     Director* d = Director::getInstance();
     d->end();
@@ -217,8 +241,8 @@ class PlayFieldLook : public ::testing::Test {
     return renderer.readFrame();
   }
 
-  static std::string save(SDL_Surface* frame, const std::string& theme) {
-    const std::string out = testing_support::buildPath("playfield-look-" + theme + ".png");
+  static std::string save(SDL_Surface* frame, const std::string& name) {
+    const std::string out = testing_support::buildPath("playfield-look-" + name + ".png");
     IMG_SavePNG(frame, out.c_str());
     return out;
   }
@@ -253,6 +277,7 @@ class PlayFieldLook : public ::testing::Test {
   Renderer renderer;
   SceneDrawer drawer{renderer};
   LookHost host;
+  BackGroundController* background = nullptr;
   GameWorld* world = nullptr;
   RoadController* road = nullptr;
   IOController* io = nullptr;
@@ -272,4 +297,17 @@ TEST_F(PlayFieldLook, MidPlayFramesShowAFieldAndDifferBetweenThemes) {
   EXPECT_GT(difference(standard, crystal), 0.3);
   SDL_FreeSurface(standard);
   SDL_FreeSurface(crystal);
+}
+
+TEST_F(PlayFieldLook, ReadyFeverPauseAndEndChangeTheFrame) {
+  SDL_Surface* play = render("standard");
+  ASSERT_NE(play, nullptr);
+  for (const char* moment : {"ready", "fever", "pause", "end"}) {
+    SDL_Surface* frame = renderMoment("standard", moment);
+    ASSERT_NE(frame, nullptr) << moment;
+    save(frame, std::string("standard-") + moment);
+    EXPECT_GT(difference(play, frame), 0.05) << moment;
+    SDL_FreeSurface(frame);
+  }
+  SDL_FreeSurface(play);
 }

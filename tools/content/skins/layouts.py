@@ -300,8 +300,8 @@ def combo(theme):
     anims = [anim("open", 0, 10)]
     root = screen_root([
         node("Node", "combo_event", (480, 372), size=(0, 0), opacity=0, children=[
-            node("Sprite", "halo", (0, 0), size=(230, 230), look=ring(WHITE, 10, 200)),
-            node("Sprite", "glow", (0, 0), size=(190, 190), look=circle(WHITE, 40))]),
+            node("Sprite", "halo", (0, 0), size=(170, 170), look=ring(WHITE, 5, 150)),
+            node("Sprite", "glow", (0, 0), size=(150, 150), look=circle(WHITE, 25))]),
         digits("number", (480, 380), 46, 64, theme.accent, 5),
         label("txtCombo", "COMBO", (480, 330), 22, theme.accent2),
     ])
@@ -396,10 +396,11 @@ def background(theme):
                 node("Sprite", "wash", (0, 0), size=(960, 540), anchor=(0, 0),
                      look=rect(theme.fever2, 110, to=theme.fever, to_alpha=40)),
                 node("Sprite", "sun", (480, 560), size=(900, 460), look=circle(theme.fever, 110)),
-                label("txtFever", "FEVER", (480, 500), 30, theme.fever),
+                label("txtFeverL", "FEVER", (70, 300), 28, theme.fever),
+                label("txtFeverR", "FEVER", (890, 300), 28, theme.fever),
             ])]),
         node("Node", "bar", (480, 470), size=(0, 0), children=[
-            node("Sprite", "pulse", (0, 0), size=(980, 120), look=rect(theme.accent, 80, to=theme.accent, to_alpha=0))]),
+            node("Sprite", "pulse", (0, 0), size=(980, 120), look=rect(theme.accent, 45, to=theme.accent, to_alpha=0))]),
         node("Node", "beat", (0, 0), size=(960, 540), anchor=(0, 0), children=[
             node("Sprite", "left", (0, 0), size=(70, 540), anchor=(0, 0),
                  look=rect(theme.accent2, 90, to=theme.accent2, to_alpha=0, direction="horizontal")),
@@ -464,7 +465,7 @@ def telops(theme):
             ("telop/result_failed.csb", telop(theme, "FAILED", GREY, "クリアならず…", 150)),
             ("telop/result_cleared.csb", telop(theme, "CLEARED", CYAN, "クリア！", 150)),
             ("telop/result_fullcombo.csb", telop(theme, "FULL COMBO", GREEN, "ミスなし！", 150)),
-            ("telop/result_pfc.csb", telop(theme, "PERFECT", GOLD, "オールパーフェクト！", 150))]
+            ("telop/result_pfc.csb", telop(theme, "ALL PERFECT", GOLD, "パーフェクトフルコンボ！", 150))]
 
 
 def skin(theme):
