@@ -19,9 +19,9 @@
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
-#include "render/NodePainter.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
+#include "render/WidgetDrawing.h"
 #include "scenes/game/BackGroundController.h"
 #include "scenes/game/ComboEvent.h"
 #include "scenes/game/EffectController.h"
@@ -33,8 +33,6 @@
 #include "scenes/game/RoadController.h"
 #include "data/PlayerSettings.h"
 #include "support/TestPaths.h"
-#include "ui/LoadingBar.h"
-#include "ui/Text.h"
 
 using namespace engine;
 
@@ -67,20 +65,6 @@ class LookHost : public PlayFieldHost {
   Flagger* flagger = nullptr;
   Node* layout = nullptr;
 };
-
-// Texts and bars as the game draws them: the label's lines, the bar's filled part.
-bool drawContent(Node& node, NodePainter& painter) {
-  if (auto* text = dynamic_cast<Text*>(&node)) {
-    if (!text->getString().empty()) painter.drawText(text->getString(), text->getFontSize(), text->getTextColor(), 0, 0);
-    return true;
-  }
-  if (auto* bar = dynamic_cast<LoadingBar*>(&node)) {
-    const Size& s = bar->getContentSize();
-    painter.drawLook(bar->getLook(), {0, 0, s.width * bar->getPercent() / 100.0f, s.height});
-    return true;
-  }
-  return false;
-}
 
 // A note layout placed on the road as the scrolling objects place theirs.
 Node* addNote(Node* road, const std::string& kind, int lane, float y, float bodyLength = 0) {
@@ -123,7 +107,7 @@ class PlayFieldLook : public ::testing::Test {
     config.headless = true;
     ASSERT_TRUE(renderer.init(config));
     drawer.install(*Director::getInstance());
-    drawer.addContentDrawer(drawContent);
+    WidgetDrawing::install(drawer);  // texts and bars as the game draws them
   }
   void TearDown() override {
     Director::getInstance()->end();
