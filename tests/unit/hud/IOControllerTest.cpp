@@ -4,6 +4,8 @@
 #include "layout/Timeline.h"
 #include "scenes/game/Gauge.h"
 #include "scenes/game/IOController.h"
+#include "scenes/game/PlayData.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -104,6 +106,27 @@ TEST_F(IOControllerTest, GaugeRatePausesAtItsFrameClamped) {
     EXPECT_EQ(bar->getCurrentFrame(), frame) << rate;
     EXPECT_FALSE(bar->isPlaying());
   }
+}
+
+TEST_F(IOControllerTest, TitleAndArtistShowOnlyWhenSwitchedOn) {
+  music_info_t music;
+  music.id = PlayData::getInstance()->getMusicId();
+  music.title = "星の歌";
+  music.artist_name = "Luna";
+  MusicInfo::getInstance()->addMusicInfo(&music);
+  engine::Node* middle = host.layout->getChildByName("middleNode");
+  auto* title = dynamic_cast<engine::Text*>(middle->getChildByName("txtMusic"));
+  auto* artist = dynamic_cast<engine::Text*>(middle->getChildByName("txtArtist"));
+  ASSERT_TRUE(title && artist);
+  makeHud();
+  EXPECT_EQ(title->getString(), "星の歌");
+  EXPECT_EQ(artist->getString(), "Luna");
+  EXPECT_FALSE(title->isVisible());  // off by default
+  EXPECT_FALSE(artist->isVisible());
+  setParam(PlayerSettings::VISIBLE_TITLE, 1);
+  makeHud();
+  EXPECT_TRUE(title->isVisible());
+  EXPECT_TRUE(artist->isVisible());
 }
 
 }  // namespace
