@@ -1,23 +1,22 @@
 // korumeli: parses the command line and runs the application.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "BuildSettings.h"
-#include "platform/CommandLine.h"
 #include "platform/GameApp.h"
+#include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {
   engine::CommandLine commandLine;
-  GameApp::addOptions(commandLine);
+  GameApp::registerOptions(commandLine);
   engine::AppOptions options;
   std::string error;
   if (!commandLine.parse(argc, argv, options, error)) {
-    std::fprintf(stderr, "korumeli: %s (see --help)\n", error.c_str());
+    std::fprintf(stderr, "korumeli: %s\n%s", error.c_str(), commandLine.helpText("korumeli").c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(commandLine.helpText("korumeli").c_str(), stdout);
+    std::printf("%s", commandLine.helpText("korumeli").c_str());
     return 0;
   }
   if (options.version) {
@@ -25,5 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   GameApp app;
-  return app.runGame(options);
+  const int status = app.run(options);
+  const int code = app.finishRun();
+  return status != 0 ? status : code;
 }

@@ -1,23 +1,38 @@
-// GameApp.cpp: launch in its fixed order, the per-frame pump (input, headless
-// sound, script), background and foreground.
+// GameApp.cpp: launch in its fixed order, the two ways in (the screens from the
+// logo, or one music's play at once), the per-frame work (headless sound, the
+// script), background, foreground and shutdown.
 #include "platform/GameApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "BuildSettings.h"
 #include "base/Director.h"
+#include "base/MainThreadQueue.h"
+#include "base/Scene.h"
+#include "base/Scheduler.h"
 #include "platform/ContentServer.h"
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
-#include "base/MainThreadQueue.h"
-#include "render/DesktopBackend.h"
+#include "platform/HttpClient.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
+#include "render/DesktopBackend.h"
+#include "scenes/CommonDialog.h"
 #include "scenes/LogoScene.h"
+#include "scenes/ResultScene.h"
+#include "scenes/SelectPlaceholderScene.h"
+#include "scenes/SelectSceneFactory.h"
+#include "scenes/game/GamePlayEnvironment.h"
+#include "scenes/game/GameScene.h"
+#include "scenes/game/HeadlessPlay.h"
 #include "sound/Sound.h"
+#include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundNodePool.h"
 #include "ui/Button.h"
 
 namespace {
@@ -31,48 +46,71 @@ std::vector<std::string> resourceRoots() {
   return roots;
 }
 
+// A whole number in [low, high]; false for anything else.
+bool parseInt(const std::string& text, long low, long high, int* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || value < low || value > high) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+constexpr const char* kPlayFailedTitle = "プレイ";
+constexpr const char* kPlayFailedMessage =
+    "楽曲データを読み込めませんでした。\n通信環境をご確認のうえ、もう一度お試しください。";
+
 }  // namespace
 
 GameApp::GameApp() = default;
 
-GameApp::~GameApp() {
-  if (_view) _view->stop();
-}
+GameApp::~GameApp() { shutdown(); }
 
-void GameApp::addOptions(engine::CommandLine& commandLine) {
+void GameApp::registerOptions(engine::CommandLine& commandLine) {
   engine::DesktopBackend::addOptions(commandLine);
   commandLine.addOption("script", "FILE", "act the input script FILE on the game (see docs/scripting.md)");
+  commandLine.addOption("music", "ID", "play this music at once (with --headless: print its result and exit)");
+  commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard");
+  commandLine.addOption("autoplay", "", "the game presses every note itself");
+  commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds");
 }
 
-int GameApp::runGame(const engine::AppOptions& options) {
-  int code = run(options);
-  return _exitCode != 0 ? _exitCode : code;
+// A window always; headless runs draw only when something looks at the frames,
+// so a headless play of one music runs as fast as the play itself.
+bool GameApp::wantsView() const {
+  const engine::AppOptions& options = getOptions();
+  return !options.headless || options.hasGameOption("script") ||
+         options.hasGameOption(engine::DesktopBackend::kScreenshotOption);
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+  // The application has already given --data-dir and --ca-file to the files and the HTTP client.
   const engine::AppOptions& options = getOptions();
   engine::Director* director = engine::Director::getInstance();
   setupFiles();
-
   // 1. The view: the window named "korumeli", or the offscreen surface.
-  _view = std::make_unique<engine::DesktopBackend>();
-  if (!_view->start(*this, options)) {
-    std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
-    return false;
+  if (wantsView()) {
+    _view = std::make_unique<engine::DesktopBackend>();
+    if (!_view->start(*this, options)) {
+      std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
+      _exitCode = 1;
+      return false;
+    }
   }
-  startFrameWork();
-
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);
-  // 3..4. Content server and the ad and analytics service.
+  // 3..4. The content server and the ad and analytics service.
   ContentServer::setBaseUrl(options.contentUrl);
   FirebaseManager::getInstance()->init(FirebaseManager::getAdAppId());
   // 5. Design resolution, the whole area letterboxed.
   director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, engine::ResolutionPolicy::SHOW_ALL);
   // 6..8. Sound engine, the common effects, the button sound.
   setupSound();
-  if (!setupScript()) return false;
+  startFrameWork();
   // 9. The first screen.
+  if (options.hasGameOption("music")) return startHeadlessPlay();
+  if (!setupScript()) return false;
+  installPlayEnvironment();
   director->runWithScene(LogoScene::createScene());
   return true;
 }
@@ -82,17 +120,17 @@ void GameApp::setupFiles() {
   files->createDirectory(files->getWritablePath());
   std::vector<std::string> roots = resourceRoots();
   for (const std::string& root : roots) files->addSearchPath(root);
-  // Layouts name their pictures and parts relative to "res"; the shared pictures are also
-  // asked for by their bare names.
+  // Layouts name their parts relative to "res"; the shared pictures are also asked for by their bare names.
   for (const std::string& root : roots) files->addSearchPath(root + "/res");
   for (const std::string& root : roots) files->addSearchPath(root + "/resources");
 }
 
 void GameApp::setupSound() {
   const sound_info_t format{48000, 16, 2};
-  // Headless runs keep sound time on the virtual clock: one frame's worth is rendered per frame.
+  // Headless runs keep sound time on the virtual clock: one frame's worth is mixed per frame.
   sound::Sound::getInstance()->initialize(&format, getOptions().headless ? sound::E_SOUND_DEVICE_VIRTUAL
                                                                         : sound::E_SOUND_DEVICE_SDL);
+  _soundStarted = true;
   SoundManager* sounds = SoundManager::getInstance();
   sounds->registSe("point", "se/point.ogg", 60);
   sounds->registSe("rank", "se/rank.ogg", 80);
@@ -133,6 +171,66 @@ bool GameApp::setupScript() {
   return true;
 }
 
+bool GameApp::startHeadlessPlay() {
+  const engine::AppOptions& options = getOptions();
+  HeadlessPlay::options_t play;
+  play.contentUrl = options.contentUrl;
+  play.autoplay = options.hasGameOption("autoplay");
+  std::string reason;
+  if (!parseInt(options.getGameOption("music"), 0, 2147483647L, &play.musicId)) {
+    reason = "--music needs a music id";
+  } else if (options.hasGameOption("difficulty") &&
+             !parseInt(options.getGameOption("difficulty"), 1, 2, &play.difficulty)) {
+    reason = "--difficulty needs 1 or 2";
+  } else if (options.hasGameOption("offset-autoplay") &&
+             !parseInt(options.getGameOption("offset-autoplay"), -10000, 10000, &play.autoplayOffsetMs)) {
+    reason = "--offset-autoplay needs milliseconds from -10000 to 10000";
+  } else if (!options.headless) {
+    reason = "--music plays headless only; in a window, start the game and choose the music";
+  }
+  if (!reason.empty()) {
+    std::printf("error %s\n", reason.c_str());
+    _exitCode = 1;
+    quit();
+    return true;
+  }
+  _play = std::make_unique<HeadlessPlay>(play, [this](int exitCode) {
+    _exitCode = exitCode;
+    quit();
+  });
+  _play->start();
+  return true;
+}
+
+// Plays started from the screens: the result screen after a finished play, the
+// select screen after retry or exit, and a dialog when the play cannot start.
+void GameApp::installPlayEnvironment() {
+  auto leave = [](const std::string& next) {
+    engine::Director::getInstance()->replaceScene(next == "result" ? ResultScene::createScene()
+                                                                   : SelectSceneFactory::createScene());
+  };
+  auto refuse = [](const std::string& reason) {
+    NativeBridgeAndroid::log("PLAY: cannot start: %s", reason.c_str());
+    // After the scene change that may still be pending, so the dialog lands on the screen shown.
+    engine::Scheduler::performFunctionInMainThread([] {
+      CommonDialog::open(engine::Director::getInstance()->getRunningScene(), CommonDialog::SINGLE, kPlayFailedTitle,
+                         kPlayFailedMessage, [](CommonDialog::RESULT) {
+                           engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
+                         });
+    });
+  };
+  _environment = std::make_shared<GamePlayEnvironment>(ContentServer::getBaseUrl(), leave, refuse);
+  GameScene::setEnvironment(_environment);
+  const bool autoplay = getOptions().hasGameOption("autoplay");
+  int offset = 0;
+  parseInt(getOptions().getGameOption("offset-autoplay"), -10000, 10000, &offset);
+  SelectPlaceholderScene::setPlaySceneFactory([autoplay, offset] {
+    engine::Scene* scene = GameScene::createScene();
+    if (autoplay && GameScene::getInstance()) GameScene::getInstance()->setAutoPlay(offset);
+    return scene;
+  });
+}
+
 // Work for the start of every frame, before the screens update: a function on the
 // main-thread queue that posts itself again (the queue runs once per frame, and
 // not at all while the frame loop stands still in the background).
@@ -145,7 +243,11 @@ void GameApp::startFrameWork() {
 
 void GameApp::frameWork() {
   if (getOptions().headless) {
-    if (sound::SoundDeviceVirtual* device = sound::Sound::getInstance()->getVirtualDevice()) device->renderForTime(1, 60);
+    // The music is mixed by the frame's time, so the play clock follows the virtual frame clock exactly.
+    if (sound::SoundDeviceVirtual* device = sound::Sound::getInstance()->getVirtualDevice()) {
+      const double interval = engine::Director::getInstance()->getAnimationInterval();
+      device->renderForTime(1, static_cast<int64_t>(1.0 / interval + 0.5));
+    }
   }
   if (_script) _script->step();
 }
@@ -158,4 +260,31 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
   engine::Director::getInstance()->startAnimation();
   sound::Sound::getInstance()->resume();
+}
+
+int GameApp::finishRun() {
+  if (_play && !_play->isDone()) _play->abandon();
+  if (_script && !_script->isFinished() && getOptions().frames > 0) {
+    std::fprintf(stderr, "script: the run stopped (--frames) before the script ended\n");
+    _exitCode = 1;
+  }
+  return _exitCode;
+}
+
+void GameApp::shutdown() {
+  _play.reset();
+  GameScene::setEnvironment(nullptr);
+  SelectPlaceholderScene::setPlaySceneFactory(nullptr);
+  if (_view) _view->stop();
+  _view.reset();
+  if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit
+  engine::HttpClient::destroyInstance();
+  if (_soundStarted) {
+    sound::Sound::getInstance()->finalize();
+    SoundManager::releaseInstance();
+    sound::SoundNodePool::releaseInstance();
+    sound::Sound::releaseInstance();
+    sound::SoundCommandManager::releaseInstance();
+    _soundStarted = false;
+  }
 }
