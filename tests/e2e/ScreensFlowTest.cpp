@@ -1,14 +1,18 @@
 // ScreensFlowTest.cpp: the game run headless with input scripts against nginx over
 // HTTPS: logo, title and start-up sync into an empty data directory up to the
-// select screen; data repair and the sync that downloads the files again; a
-// failing script line.
+// select screen; an autoplayed play, its result screen and the way back, with the
+// best result kept across runs; data repair and the sync that downloads the files
+// again; a failing script line.
 #include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/KeyValueStore.h"
 #include "support/NginxServer.h"
 #include "support/Process.h"
 #include "support/TestPaths.h"
@@ -31,6 +35,15 @@ std::string readText(const std::string& path) {
   return text.str();
 }
 
+// The id of the first music of the demo catalogue (0 when it cannot be read).
+int firstMusicId() {
+  rapidjson::Document doc;
+  doc.Parse(readText(std::string(KORUMELI_CONTENT_DIR) + "/configs/configs.json").c_str());
+  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray() || doc["musics"].Empty()) return 0;
+  const auto& first = doc["musics"][0];
+  return first.HasMember("id") && first["id"].IsInt() ? first["id"].GetInt() : 0;
+}
+
 class ScreensFlow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server = new testing_support::NginxServer(testing_support::buildPath("content")); }
@@ -45,13 +58,23 @@ class ScreensFlow : public ::testing::Test {
   }
 
   // Runs the game on a script; returns its exit status. The output goes to work/run-N.log.
-  int play(const std::string& script) {
+  int play(const std::string& script, bool autoplay = false) {
     const std::string file = work + "/script-" + std::to_string(++runs) + ".txt";
     std::ofstream(file) << script;
     log = work + "/run-" + std::to_string(runs) + ".log";
-    return testing_support::runProcess({KORUMELI_GAME_BINARY, "--headless", "--data-dir", data, "--content-url",
-                                        server->baseUrl(), "--ca-file", server->caFile(), "--script", file},
-                                       log);
+    std::vector<std::string> argv = {KORUMELI_GAME_BINARY, "--headless", "--data-dir", data, "--content-url",
+                                     server->baseUrl(), "--ca-file", server->caFile(), "--script", file};
+    if (autoplay) argv.push_back("--autoplay");
+    return testing_support::runProcess(argv, log);
+  }
+  // The stored best result of a music, as the store holds it ("score/rank/grade"), read
+  // by this process after the game has ended.
+  std::string storedResult(int musicId) const {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    if (!store->open(data + "/korumeli.db")) return "";
+    std::string value = store->getStringForKey((std::to_string(musicId) + "_1").c_str());
+    store->close();
+    return value;
   }
   size_t cached() const {
     return filesUnder(data + "/korumeli/artist-image") + filesUnder(data + "/korumeli/music-image") +
@@ -87,6 +110,33 @@ TEST_F(ScreensFlow, LogoTitleAndSyncIntoAnEmptyDataDirectoryReachTheSelectScreen
   ASSERT_EQ(play(kToSelect), 0) << readText(log);
   EXPECT_EQ(cached(), expectedAssets());
   EXPECT_GT(cached(), 0u);
+}
+
+TEST_F(ScreensFlow, AnAutoplayedPlayCountsUpStoresTheBestAndNextLeadsToSelect) {
+  const int music = firstMusicId();
+  ASSERT_GT(music, 0);
+  const std::string toResult = std::string(kToSelect).substr(0, std::string(kToSelect).find("expect-scene")) +
+                               "tapnode music_" + std::to_string(music) + "/btnNormal\n"
+                               "wait-scene GameScene 60\n"
+                               "wait-scene ResultScene 30000\n";
+  // The count-up: score and bonus each wait 15 frames and count over 30; the buttons come after.
+  ASSERT_EQ(play(toResult +
+                     "wait 20\n"
+                     "expect-scene ResultScene\n"
+                     "wait 120\n"
+                     "tapnode frontNode/btnNext\n"
+                     "wait-scene SelectPlaceholderScene 200\n"
+                     "quit\n",
+                 true),
+            0)
+      << readText(log);
+  const std::string best = storedResult(music);
+  EXPECT_EQ(best, "2000000/9/2");  // an autoplay: every note perfect, full combo, the top rank
+
+  // A new run of the game keeps it, and an equal play leaves it as it was.
+  ASSERT_EQ(play(toResult + "wait 150\ntapnode frontNode/btnRetry\nwait-scene SelectPlaceholderScene 200\nquit\n", true), 0)
+      << readText(log);
+  EXPECT_EQ(storedResult(music), best);
 }
 
 TEST_F(ScreensFlow, DataRepairRemovesTheFilesAndTheNextSyncFetchesThemAgain) {
