@@ -21,6 +21,7 @@
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/SequenceObject.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -178,6 +179,7 @@ void GameScene::dispatchThreadCallbacks() {
   writable.pop_back();
   NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
   SoundManager::getInstance()->stopBgm();
+  Common::playIndex(0);  // the select screen starts its preview again later
   musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
 
   auto* director = engine::Director::getInstance();
@@ -189,6 +191,8 @@ void GameScene::dispatchThreadCallbacks() {
   camera->setCameraFlag(engine::CameraFlag::USER2);
   camera->setDepth(20);
   addChild(camera);
+  SequenceObject::setJudgeLinePos(static_cast<float>(_settings.judgeLinePos));
+  SequenceObject::_objectSpeed = _settings.speed;
   director->setDesignResolutionSize(960.0f, 540.0f, _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT
                                                                                : engine::ResolutionPolicy::SHOW_ALL);
 
@@ -198,7 +202,7 @@ void GameScene::dispatchThreadCallbacks() {
   if (gameLayout) addChild(gameLayout);
 
   _playField = _environment->createPlayField();
-  if (!_playField || !_playField->build(this, chart, difficulty)) {
+  if (!_playField || !_playField->build(this, this, chart, difficulty)) {
     refuse("the play field cannot be built");
     return;
   }

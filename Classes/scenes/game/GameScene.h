@@ -12,6 +12,7 @@
 #include "scenes/game/ConditionRate.h"
 #include "scenes/game/MusicGameData.h"
 #include "scenes/game/PlayEnvironment.h"
+#include "scenes/game/PlayFieldSource.h"
 
 namespace engine {
 class Camera;
@@ -21,7 +22,7 @@ class AutoPlayer;
 class Judge;
 class JudgeSeManager;
 
-class GameScene : public engine::Layer {
+class GameScene : public engine::Layer, public PlayFieldSource {
  public:
   // Where a play stands; a test or a headless run watches it.
   enum class State {
@@ -54,8 +55,8 @@ class GameScene : public engine::Layer {
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime();  // play time: the music's mixed time minus the timing offset, ms
-  std::shared_ptr<SequenceData::EventList>* getSequenceEventList();
+  int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) const;
 

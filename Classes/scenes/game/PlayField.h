@@ -13,11 +13,14 @@
 namespace engine {
 class Node;
 }
+class PlayFieldSource;
 
 class PlayField : public JudgeField {
  public:
   // Builds the field under scene for the played chart; false when it cannot be built.
-  virtual bool build(engine::Node* scene, const std::shared_ptr<SequenceData>& chart, int difficulty) = 0;
+  // source: the play's clock and event list; it outlives the field.
+  virtual bool build(engine::Node* scene, PlayFieldSource* source, const std::shared_ptr<SequenceData>& chart,
+                     int difficulty) = 0;
   // Before the judge: attach chart events to objects and move them.
   virtual void updateObjects(int64_t now) = 0;
   // After the judge: the gauge shows the rate read before this frame's verdicts.
