@@ -154,10 +154,14 @@ void GameScene::refuse(const std::string& reason) {
   _failure = reason;
   playing = false;
   musicGameData.reset();
-  if (loadingLayout) {
-    loadingLayout->removeFromParent();
-    loadingLayout = nullptr;
+  // Nothing half-built stays behind.
+  for (engine::Node* node : {loadingLayout, gameLayout, static_cast<engine::Node*>(camera)}) {
+    if (node) node->removeFromParent();
   }
+  loadingLayout = nullptr;
+  gameLayout = nullptr;
+  camera = nullptr;
+  _playField.reset();
   engine::log(kTag, "the play cannot start: %s", reason.c_str());
   if (_environment) _environment->refusePlay(reason);
 }
