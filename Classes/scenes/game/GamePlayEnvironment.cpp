@@ -5,7 +5,7 @@
 #include "data/PartsInfo.h"
 #include "data/PlayerSettings.h"
 #include "scenes/Common.h"
-#include "scenes/game/ObjectPlayField.h"
+#include "scenes/game/GamePlayField.h"
 
 GamePlayEnvironment::GamePlayEnvironment(std::string contentUrl, std::function<void(const std::string&)> onLeave,
                                          std::function<void(const std::string&)> onRefuse)
@@ -63,7 +63,7 @@ std::vector<PlayEnvironment::skin_file_t> GamePlayEnvironment::listSkinFiles() {
 
 std::unique_ptr<PlayField> GamePlayEnvironment::createPlayField() {
   if (_fieldFactory) return _fieldFactory();
-  return std::make_unique<ObjectPlayField>();
+  return std::make_unique<GamePlayField>();
 }
 
 void GamePlayEnvironment::leavePlay(const std::string& next) {

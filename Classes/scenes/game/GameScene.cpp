@@ -47,6 +47,7 @@ GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
   if (gCurrent == this) gCurrent = nullptr;
+  if (PlayFieldHost::getCurrent() == this) PlayFieldHost::setCurrent(nullptr);
 }
 
 engine::Scene* GameScene::createScene() {
@@ -66,6 +67,7 @@ GameScene* GameScene::getInstance() { return gCurrent; }
 bool GameScene::init() {
   if (!engine::Layer::init()) return false;
   gCurrent = this;
+  PlayFieldHost::setCurrent(this);
   playing = false;
   _state = State::LOADING;
   _environment = installedEnvironment();
@@ -250,7 +252,13 @@ std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
   return musicGameData->sequenceData->getEventList(PlayData::getInstance()->getDifficulty());
 }
 
-engine::Vec2 GameScene::getObjectPosition(const std::string& name) const {
+ComboEvent* GameScene::getComboEvent() { return _playField ? _playField->getComboEvent() : nullptr; }
+
+Flagger* GameScene::getFlagger() { return _playField ? _playField->getFlagger() : nullptr; }
+
+float GameScene::getJudgeLinePos() { return SequenceObject::JUDGE_LINE_POS; }
+
+engine::Vec2 GameScene::getObjectPosition(const std::string& name) {
   const engine::Node* child = gameLayout ? gameLayout->getChildByName(name) : nullptr;
   return child ? child->getPosition() : engine::Vec2();
 }

@@ -13,6 +13,8 @@
 namespace engine {
 class Node;
 }
+class ComboEvent;
+class Flagger;
 class PlayFieldSource;
 
 class PlayField : public JudgeField {
@@ -31,4 +33,8 @@ class PlayField : public JudgeField {
   virtual void startGame(std::function<void()> started) = 0;
   // The end telop for a RESULT_TYPE; finished runs when it has ended.
   virtual void endGame(int32_t result, std::function<void()> finished) = 0;
+
+  // The parts the play-field nodes reach through the play scene; null when the field has none.
+  virtual ComboEvent* getComboEvent() const { return nullptr; }
+  virtual Flagger* getFlagger() const { return nullptr; }
 };
