@@ -111,12 +111,12 @@ bool ScriptRunner::parseLine(const std::string& text, int number, std::string& e
     return why(line.command + " takes " + std::to_string(syntax->minArgs) +
                (syntax->maxArgs != syntax->minArgs ? " to " + std::to_string(syntax->maxArgs) : "") + " arguments");
   }
-  double number_ = 0;
+  double value = 0;
   int count = 0;
   if (line.command == "tap" || line.command == "drag") {
     for (size_t i = 0; i < line.args.size(); ++i) {
       bool ok = (line.command == "drag" && i == 4) ? parseCount(line.args[i], count) && count > 0
-                                                   : parseNumber(line.args[i], number_);
+                                                   : parseNumber(line.args[i], value);
       if (!ok) return why("\"" + line.args[i] + "\" is not a usable number");
     }
   }
