@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "DesktopHost.h"
 #include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
@@ -40,6 +41,7 @@ void GameApp::registerOptions(engine::CommandLine& commandLine) {
   commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard");
   commandLine.addOption("autoplay", "", "the game presses every note itself");
   commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds");
+  commandLine.addOption("screenshot", "FRAME:PATH", "save frame FRAME as a PNG (several: comma-separated)");
 }
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -52,7 +54,8 @@ bool GameApp::applicationDidFinishLaunching() {
   auto* director = engine::Director::getInstance();
   director->setAnimationInterval(1.0 / 60.0);
   director->setDesignResolutionSize(960.0f, 540.0f, engine::ResolutionPolicy::SHOW_ALL);
-  if (!startSound()) return false;
+  if (!startSound() || !startDisplay()) return false;
+  setEventPump([this]() { return pumpFrame(); });
   return startPlay();
 }
 
@@ -61,24 +64,40 @@ bool GameApp::startSound() {
   sound_info_t format{48000, 16, 2};
   sound::Sound::getInstance()->initialize(&format, headless ? sound::E_SOUND_DEVICE_VIRTUAL : sound::E_SOUND_DEVICE_SDL);
   _soundStarted = true;
-  if (headless) {
-    // The music is mixed by the frame's time before each frame, so the play clock
-    // follows the virtual frame clock exactly.
-    setEventPump([]() {
-      if (auto* device = sound::Sound::getInstance()->getVirtualDevice()) {
-        const double interval = engine::Director::getInstance()->getAnimationInterval();
-        device->renderForTime(1, static_cast<int64_t>(1.0 / interval + 0.5));
-      }
-      return true;
-    });
-  }
   return true;
+}
+
+bool GameApp::startDisplay() {
+  const engine::AppOptions& options = getOptions();
+  // Headless runs draw only when a screenshot is asked for.
+  if (options.headless && !options.hasGameOption("screenshot")) return true;
+  _desktop = std::make_unique<DesktopHost>();
+  if (_desktop->open(options.headless, options.font, options.laneKeys, options.getGameOption("screenshot"))) return true;
+  _desktop.reset();
+  if (options.headless) return true;  // screenshots are lost, the run goes on
+  std::printf("error no window can be opened\n");
+  return false;
+}
+
+bool GameApp::pumpFrame() {
+  // Headless: the music is mixed by the frame's time before each frame, so the
+  // play clock follows the virtual frame clock exactly.
+  if (auto* device = sound::Sound::getInstance()->getVirtualDevice()) {
+    const double interval = engine::Director::getInstance()->getAnimationInterval();
+    device->renderForTime(1, static_cast<int64_t>(1.0 / interval + 0.5));
+  }
+  if (!_desktop) return true;
+  return _desktop->pumpEvents([this](engine::InputAction action) {
+    if (action == engine::InputAction::Background) enterBackground();
+    if (action == engine::InputAction::Foreground) enterForeground();
+    if (action == engine::InputAction::Quit) quit();
+  });
 }
 
 bool GameApp::startPlay() {
   const engine::AppOptions& options = getOptions();
   if (!options.hasGameOption("music")) {
-    std::printf("korumeli %s: the game screens are not built yet; play one music with --headless --music ID.\n",
+    std::printf("korumeli %s: the game screens are not built yet; play one music with --music ID.\n",
                 build_settings::VERSION);
     quit();
     return true;
@@ -95,8 +114,6 @@ bool GameApp::startPlay() {
   } else if (options.hasGameOption("offset-autoplay") &&
              !parseInt(options.getGameOption("offset-autoplay"), -10000, 10000, &play.autoplayOffsetMs)) {
     reason = "--offset-autoplay needs milliseconds from -10000 to 10000";
-  } else if (!options.headless) {
-    reason = "a play in a window needs the game screens; use --headless";
   }
   if (!reason.empty()) {
     std::printf("error %s\n", reason.c_str());
@@ -129,6 +146,7 @@ int GameApp::finishRun() {
 
 void GameApp::shutdown() {
   _play.reset();
+  _desktop.reset();
   if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit
   engine::HttpClient::destroyInstance();
   if (_soundStarted) {

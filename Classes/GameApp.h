@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 
+class DesktopHost;
 class HeadlessPlay;
 
 class GameApp : public engine::Application {
@@ -15,7 +16,7 @@ class GameApp : public engine::Application {
   GameApp();
   ~GameApp() override;
 
-  // --autoplay, --music ID, --difficulty 1|2, --offset-autoplay MS.
+  // --music ID, --difficulty 1|2, --autoplay, --offset-autoplay MS, --screenshot FRAME:PATH.
   static void registerOptions(engine::CommandLine& commandLine);
 
   bool applicationDidFinishLaunching() override;
@@ -27,9 +28,12 @@ class GameApp : public engine::Application {
 
  private:
   bool startSound();
+  bool startDisplay();
+  bool pumpFrame();
   bool startPlay();
   void shutdown();
 
+  std::unique_ptr<DesktopHost> _desktop;  // the window, or offscreen drawing for screenshots
   std::unique_ptr<HeadlessPlay> _play;
   int _exitCode = 0;
   bool _soundStarted = false;
