@@ -26,7 +26,13 @@ for target in "${targets[@]}"; do
   # New inputs go to a work corpus in the build tree; the seeds stay as they are.
   corpus=$dir/corpus/$target
   mkdir -p "$corpus" "$dir/artifacts"
-  "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts/$target-" "$corpus" "$root/tests/data/fuzz/$target"
+  log=$dir/$target.log
+  if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$target-" "$corpus" "$root/tests/data/fuzz/$target" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "== $target crashed (log: $log)"
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units|^Done ' "$log" || true
 done
 echo "== fuzz targets: no crash"

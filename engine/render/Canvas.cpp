@@ -166,14 +166,14 @@ void Canvas::fillRing(const Affine2D& toDesign, Point2 center, float outerRadius
 }
 
 void Canvas::drawTexture(const Affine2D& toDesign, const Texture& texture, const RectF& dest, Rgba tint,
-                         float opacity) {
+                         float opacity, const RectF& uv) {
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, 1, 1);
+  MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, 1, 1);
   drawMesh(_scratch, toDesign, &texture, opacity);
 }
 
 void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
-                           float opacity) {
+                           float opacity, const RectF& uv) {
   const float cornerW[4] = {clipOf(toClip, dest.x, dest.y).w, clipOf(toClip, dest.x + dest.w, dest.y).w,
                             clipOf(toClip, dest.x, dest.y + dest.h).w,
                             clipOf(toClip, dest.x + dest.w, dest.y + dest.h).w};
@@ -186,8 +186,7 @@ void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const Rec
   cols = std::max(cols, rows / 2);
   rows = std::max(rows, cols / 2);
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, cols, rows,
-                               MeshBuilder::Split::Projected);
+  MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, cols, rows, MeshBuilder::Split::Projected);
   drawMesh3D(_scratch, toClip, &texture, opacity);
 }
 

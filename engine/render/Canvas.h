@@ -37,15 +37,16 @@ class Canvas {
   void fillCircle(const Affine2D& toDesign, Point2 center, float radius, const Fill& fill, float opacity = 1.0f);
   void fillRing(const Affine2D& toDesign, Point2 center, float outerRadius, float innerRadius, const Fill& fill,
                 float opacity = 1.0f);
+  // uv: the part of the picture shown (u0, v0 at its top-left; 0..1).
   void drawTexture(const Affine2D& toDesign, const Texture& texture, const RectF& dest, Rgba tint,
-                   float opacity = 1.0f);
+                   float opacity = 1.0f, const RectF& uv = {0.0f, 0.0f, 1.0f, 1.0f});
   void drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture* texture, float opacity = 1.0f);
 
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
   // Triangles with a vertex on or behind the eye are dropped. A picture is cut
   // into a grid as fine as its tilt needs along each side (one quad when it faces the eye).
   void drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
-                     float opacity = 1.0f);
+                     float opacity = 1.0f, const RectF& uv = {0.0f, 0.0f, 1.0f, 1.0f});
   void drawMesh3D(const Mesh& mesh, const Mat4& toClip, const Texture* texture, float opacity = 1.0f);
 
   // Pixels drawn between push and pop are limited to the axis-aligned bounds of

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/MeshBuilder.h"
+#include "base/Log.h"
 #include "render/PerspectiveView.h"
 
 namespace engine {
@@ -103,10 +104,41 @@ void NodePainter::drawLook(const Look& look, const RectF& r) {
   drawMesh(_scratch, nullptr);
 }
 
-void NodePainter::drawTexture(const Texture* texture, const RectF& rect, Rgba t) {
+void NodePainter::drawTexture(const Texture* texture, const RectF& rect, Rgba t, const RectF& uv) {
   if (!texture) return;
-  if (_flat) _canvas.drawTexture(_affine, *texture, rect, t);
-  else _canvas.drawTexture3D(_toClip, *texture, rect, t);
+  if (_flat) _canvas.drawTexture(_affine, *texture, rect, t, 1.0f, uv);
+  else _canvas.drawTexture3D(_toClip, *texture, rect, t, 1.0f, uv);
+}
+
+void NodePainter::drawPicturePart(const std::string& name, const RectF& rect, const RectF& source) {
+  const Texture* texture = _renderer.textures().get(name);
+  if (!texture || rect.w <= 0.0f || rect.h <= 0.0f) return;
+  float texW = static_cast<float>(texture->width()), texH = static_cast<float>(texture->height());
+  float srcW = source.w > 0.0f ? source.w : texW, srcH = source.h > 0.0f ? source.h : texH;
+  // One quad per repetition of the picture: SDL_RenderGeometry does not wrap texture coordinates.
+  float tilesX = std::ceil((source.x + srcW) / texW) - std::floor(source.x / texW);
+  float tilesY = std::ceil((source.y + srcH) / texH) - std::floor(source.y / texH);
+  if (tilesX * tilesY > kMaxTiles) {
+    log("RENDER", "picture %s repeated %.0f times: not drawn", name.c_str(), tilesX * tilesY);
+    return;
+  }
+  Rgba t = tint(Color4B::WHITE);
+  int quads = 0;  // float steps on huge coordinates could stall; the count bounds the walk
+  for (float sy = source.y; sy < source.y + srcH && quads <= kMaxTiles;) {
+    float rowEnd = std::min(source.y + srcH, (std::floor(sy / texH) + 1.0f) * texH);
+    for (float sx = source.x; sx < source.x + srcW && ++quads <= kMaxTiles;) {
+      float colEnd = std::min(source.x + srcW, (std::floor(sx / texW) + 1.0f) * texW);
+      float u0 = sx / texW - std::floor(sx / texW), v0 = sy / texH - std::floor(sy / texH);
+      RectF uv{u0, v0, (colEnd - sx) / texW, (rowEnd - sy) / texH};
+      // Source rows run down from the top; the node's y runs up.
+      float x0 = rect.x + (sx - source.x) / srcW * rect.w, x1 = rect.x + (colEnd - source.x) / srcW * rect.w;
+      float yTop = rect.y + rect.h - (sy - source.y) / srcH * rect.h;
+      float yBottom = rect.y + rect.h - (rowEnd - source.y) / srcH * rect.h;
+      drawTexture(texture, {x0, yBottom, x1 - x0, yTop - yBottom}, t, uv);
+      sx = colEnd;
+    }
+    sy = rowEnd;
+  }
 }
 
 void NodePainter::drawPicture(const std::string& name, const RectF& rect) {

@@ -18,6 +18,8 @@ namespace engine {
 
 class NodePainter {
  public:
+  static constexpr float kMaxTiles = 4096.0f;  // repetitions of one picture part; more is bad data
+
   NodePainter(Renderer& renderer, Canvas& canvas) : _renderer(renderer), _canvas(canvas) {}
 
   // The camera of this pass; `designPlane` when it sees z = 0 one to one (the 2-D camera).
@@ -31,8 +33,11 @@ class NodePainter {
 
   void drawLook(const Look& look, const RectF& rect);
   // Null-safe: a picture that is not loaded draws nothing.
-  void drawTexture(const Texture* texture, const RectF& rect, Rgba tint);
+  void drawTexture(const Texture* texture, const RectF& rect, Rgba tint, const RectF& uv = {0, 0, 1, 1});
   void drawPicture(const std::string& name, const RectF& rect);
+  // The part `source` of the picture (picture pixels from its top-left; a side
+  // of 0 is the whole side) stretched over rect; a part beyond the picture repeats it.
+  void drawPicturePart(const std::string& name, const RectF& rect, const RectF& source);
   void drawMesh(const Mesh& mesh, const Texture* texture);
   // One text block with its bottom-left corner at (x, y) in the node's space; returns its size.
   TextImage drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,

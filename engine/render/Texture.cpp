@@ -38,6 +38,10 @@ Texture* Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (converted != surface) SDL_FreeSurface(converted);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Smooth scaling on a display; software frames stay exact (nearest), so they compare pixel for pixel.
+  SDL_RendererInfo info;
+  bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   return new Texture(texture, surface->w, surface->h, opaque);
 }
 

@@ -72,7 +72,7 @@ std::vector<ChartMaker::Candidate> ChartMaker::candidates(const ChartRules& rule
   const auto ranges = sectionRanges(lead);
   for (size_t i = 0; i < lead.size(); ++i) {
     const int lane = laneOf(lead[i].pitch, ranges[i].first, ranges[i].second);
-    out.push_back({lead[i].beat, lead[i].length, lane, run[i] != false, accents.count(lead[i].beat) > 0});
+    out.push_back({lead[i].beat, lead[i].length, lane, run[i], accents.count(lead[i].beat) > 0});
   }
 
   // Drums carry the chart where there is no melody (intro, outro, breaks).

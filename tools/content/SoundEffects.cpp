@@ -102,12 +102,12 @@ AudioBuffer SoundEffects::clear() {
 AudioBuffer SoundEffects::judge(const std::string& theme, JudgeGrade grade) {
   const int g = static_cast<int>(grade);
   if (theme == "crystal") {
-    // Glass: two pure partials a twelfth apart, a bright ping and a long shimmer.
+    // Glass: two pure partials a twelfth apart, a bright ping and a short shimmer.
     const double base = 93 - 4 * g;
-    Patch glass = bell(1.0f, 0.0f, 0.25f - 0.05f * g);
+    Patch glass = bell(1.0f, 0.0f, 0.16f - 0.02f * g);
     AudioBuffer b = play(glass, {{base, 0.0f, 0.01f, 1.0f}, {base + 19, 0.0f, 0.01f, 0.45f}});
     b.mix(play(bell(7.0f, 0.8f, 0.05f), {{base + 12, 0.0f, 0.01f, 0.3f}}, 0.4f), 0, 1.0f);
-    return finish(withRoom(b, 0.8f, 1.2f, 0.6f));
+    return finish(withRoom(b, 0.55f, 0.7f, 0.35f));
   }
   // Standard: a struck bell with a soft click, brighter and higher for better grades.
   const double base = std::array<double, 3>{88, 84, 79}[static_cast<size_t>(g)];

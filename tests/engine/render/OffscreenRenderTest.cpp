@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ImageCompare.h"
@@ -237,6 +238,25 @@ TEST_F(OffscreenRender, ScreenshotOptionSavesTheFrameOfItsNumber) {
   EXPECT_EQ(render_test::pixelAt(third, 300, 270).r, 255);  // the third frame's circle
   EXPECT_EQ(render_test::pixelAt(third, 400, 270).r, kNavy.r);
   SDL_FreeSurface(third);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RendererFallback, NoDisplayMeansOffscreen) {
+  const char* previous = std::getenv("SDL_VIDEODRIVER");
+  std::string saved = previous ? previous : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  engine::Renderer renderer;
+  engine::setLogQuiet(true);
+  bool opened = renderer.init({});  // a window was asked for
+  engine::setLogQuiet(false);
+  if (previous) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(renderer.isHeadless());
+  EXPECT_EQ(renderer.viewport().outputWidth(), 960);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
+#include "base/Log.h"
 #include "base/Scene.h"
 #include "base/Sprite.h"
 #include "layout/LayoutReader.h"
@@ -216,6 +217,45 @@ TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
   files->setSearchPaths(searchPaths);
   SDL_FreeSurface(reference);
   SDL_FreeSurface(drawn);
+}
+
+TEST_F(SceneDrawerTest, TextureRectanglesCutAndRepeatThePicture) {
+  Director* d = Director::getInstance();
+  d->end();
+  Scene* scene = Scene::create();
+  Sprite* repeated = Sprite::create(picture);  // two pictures side by side
+  repeated->setAnchorPoint(Vec2::ZERO);
+  repeated->setTextureRect(Rect(0, 0, 128, 64));
+  repeated->setPosition(100, 100);
+  scene->addChild(repeated);
+  Sprite* corner = Sprite::create(picture);  // the top-right quarter, stretched
+  corner->setAnchorPoint(Vec2::ZERO);
+  corner->setTextureRect(Rect(32, 0, 32, 32));
+  corner->setContentSize(Size(64, 64));
+  corner->setPosition(300, 100);
+  scene->addChild(corner);
+  Sprite* absurd = Sprite::create(picture);
+  absurd->setTextureRect(Rect(0, 0, 1e7f, 1e7f));
+  absurd->setScale(1e-5f);
+  scene->addChild(absurd);
+  d->runWithScene(scene);
+  setLogQuiet(true);
+  d->mainLoop(1.0f / 60);
+  setLogQuiet(false);
+  SDL_Surface* s = renderer.readFrame();
+  auto at = [&](int x, int y) { return render_test::pixelAt(s, x, 539 - y); };
+  EXPECT_EQ(repeated->getContentSize(), Size(128, 64));
+  for (int y : {110, 150}) {
+    for (int x : {110, 140}) {
+      SDL_Color left = at(x, y), right = at(x + 64, y);
+      EXPECT_EQ(left.r, right.r) << x << "," << y;
+      EXPECT_EQ(left.b, right.b) << x << "," << y;
+    }
+  }
+  SDL_Color quarter = at(340, 140);
+  EXPECT_EQ(quarter.r, 240);  // top-right quadrant: magenta
+  EXPECT_EQ(quarter.b, 220);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
-#include <spawn.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <tinyxml2.h>
 #include <tremor/ivorbisfile.h>
@@ -18,14 +21,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Crypto.h"
 #include "scenes/game/SequenceData.h"
 #include "sound/OggVorbisBuffer.h"
+#include "support/Process.h"
 #include "support/TestPaths.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,14 +40,7 @@ Bytes readBytes(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Starts a program without a shell; -1 when it cannot be started.
-pid_t start(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
+pid_t start(const std::vector<std::string>& args) { return testing_support::spawnProcess(args); }
 
 // Exit status of a started program, or -1.
 int finish(pid_t pid) {
@@ -53,7 +49,7 @@ int finish(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-int run(const std::vector<std::string>& args) { return finish(start(args)); }
+int run(const std::vector<std::string>& args) { return testing_support::runProcess(args); }
 
 std::string md5Hex(const Bytes& bytes) {
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -343,6 +339,7 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
       bool tap = false, longNote = false, looseEnd = false, chain = false, group = false;
       std::map<int, int> atTime;
       std::map<int, int> laneBusyUntil;
+      int lastTapTime = -1;
       for (const auto& n : notes) {
         ASSERT_GE(n.lane, 0);
         ASSERT_LE(n.lane, 6);
@@ -357,6 +354,10 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
           EXPECT_GE(n.time - laneBusyUntil[n.lane], 80) << "lane " << n.lane << " at " << n.time;
         }
         laneBusyUntil[n.lane] = std::max(n.time, n.end);
+        if (!isChain && lastTapTime >= 0 && n.time != lastTapTime) {
+          EXPECT_GE(n.time - lastTapTime, 120) << "taps too close at " << n.time;
+        }
+        if (!isChain) lastTapTime = n.time;
         int together = 0;  // fingers needed at this moment
         for (const auto& o : notes) together += o.time == n.time || (o.end > n.time && o.time < n.time);
         EXPECT_LE(together, 3) << "at " << n.time;
@@ -451,6 +452,61 @@ TEST_F(ContentTreeTest, GamePicturesAreThere) {
     ASSERT_GT(b.size(), 100u) << p;
     EXPECT_TRUE(std::equal(pngSignature.begin(), pngSignature.end(), b.begin())) << p;
   }
+}
+
+// A loopback port that was free a moment ago.
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+std::string valueAfter(const std::string& text, const std::string& prefix) {
+  const size_t at = text.find(prefix);
+  if (at == std::string::npos) return {};
+  const size_t end = text.find('\n', at);
+  return end == std::string::npos ? std::string() : text.substr(at + prefix.size(), end - at - prefix.size());
+}
+
+TEST_F(ContentTreeTest, ServerScriptServesTheTreeOverHttpsUntilTerminated) {
+  if (run({"nginx", "-v"}) != 0 || run({"curl", "--version"}) != 0) GTEST_SKIP() << "nginx or curl is not installed";
+  const std::string dir = testing_support::makeTempDir("korumeli-content-server-test");
+  const std::string log = dir + "/server.out";
+  const int port = freePort();
+  ASSERT_GT(port, 0);
+  const pid_t server = testing_support::spawnProcess(
+      {"bash", testing_support::dataPath("../../scripts/content-server.sh"), content("").string(), std::to_string(port)}, log);
+  ASSERT_GT(server, 0);
+  std::string base, ca;
+  for (int i = 0; i < 200 && ca.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Bytes out = readBytes(log);
+    const std::string text(out.begin(), out.end());
+    base = valueAfter(text, "base=");
+    ca = valueAfter(text, "ca=");
+  }
+  ASSERT_EQ(base, "https://127.0.0.1:" + std::to_string(port) + "/");
+  ASSERT_FALSE(ca.empty());
+
+  // Fetched with certificate checks on, against the certificate the script printed.
+  const std::string fetched = dir + "/configs.json";
+  EXPECT_EQ(run({"curl", "-sSf", "--cacert", ca, "-o", fetched, base + "configs/configs.json"}), 0);
+  EXPECT_EQ(readBytes(fetched), readBytes(content("configs/configs.json")));
+  EXPECT_NE(run({"curl", "-sSf", "--cacert", ca, "-o", "/dev/null", base + "../../etc/passwd"}), 0);
+
+  kill(server, SIGTERM);
+  EXPECT_EQ(finish(server), 0);
+  EXPECT_FALSE(fs::exists(ca)) << "the temporary folder was left behind";
+  EXPECT_NE(run({"curl", "-sS", "--cacert", dir + "/none", "-o", "/dev/null", base}), 0) << "still serving";
 }
 
 }  // namespace
