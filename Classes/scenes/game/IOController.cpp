@@ -13,7 +13,7 @@
 #include "scenes/game/Gauge.h"
 #include "scenes/game/PlayData.h"
 #include "scenes/game/PlayFieldHost.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 
@@ -49,7 +49,7 @@ bool IOController::init() {
 void IOController::buildCombo() {
   _comboNode = Utils::createCSNodeWithTimeline("combo/combo.csb", &_comboAnimation);
   if (!_comboNode) return;
-  PlayFieldNodes::setTouchdisabled(_comboNode);
+  SequenceObject::setTouchdisabled(_comboNode);
   addChild(_comboNode);
   if (_comboAnimation) _comboAnimation->gotoFrameAndPause(0);
   _comboNumber = _comboNode->getChildByName("number");
@@ -69,7 +69,7 @@ void IOController::buildCombo() {
 void IOController::buildScore() {
   _scoreNode = Utils::createCSNode("score/score.csb");
   if (!_scoreNode) return;
-  PlayFieldNodes::setTouchdisabled(_scoreNode);
+  SequenceObject::setTouchdisabled(_scoreNode);
   addChild(_scoreNode);
   _scoreNumber = _scoreNode->getChildByName("number");
 }

@@ -29,7 +29,7 @@
 #include "scenes/game/GameWorld.h"
 #include "scenes/game/IOController.h"
 #include "scenes/game/PlayFieldHost.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 #include "scenes/game/RoadController.h"
 #include "data/PlayerSettings.h"
 #include "support/TestPaths.h"
@@ -54,7 +54,6 @@ class LookHost : public PlayFieldHost {
     Node* n = layout ? layout->getChildByName(name) : nullptr;
     return n ? n->getPosition() : Vec2();
   }
-  float getJudgeLinePos() override { return kJudgeLine; }
   void pauseGame() override {}
   void resumeGame() override {}
   void retry() override {}
@@ -73,7 +72,7 @@ Node* addNote(Node* road, const std::string& kind, int lane, float y, float body
   if (bodyLength > 0) {
     Node* body = Utils::createCSNode("note/long.csb");
     if (body) {
-      PlayFieldNodes::setSpriteRepeat(body, bodyLength);
+      SequenceObject::setSpriteRepeat(body, bodyLength);
       holder->addChild(body);
     }
   }
