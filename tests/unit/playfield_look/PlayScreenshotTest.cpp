@@ -28,6 +28,7 @@
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GamePlayField.h"
 #include "scenes/game/GameScene.h"
+#include "scenes/game/IOController.h"
 #include "scenes/game/PlayData.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
@@ -154,6 +155,13 @@ class PlayScreenshot : public ::testing::Test {
     for (int i = 0; i < 20000 && game->getState() == GameScene::State::READY; ++i) frame();
     EXPECT_EQ(game->getState(), GameScene::State::PLAYING);
     for (int i = 0; i < 20000 && game->getCurrentTime() < playTimeMs; ++i) frame();
+    // Autoplay's verdicts reach the drawn field: the HUD counts, the road carries objects.
+    auto* field = dynamic_cast<GamePlayField*>(game->getPlayField());
+    EXPECT_NE(field, nullptr);
+    if (field) {
+      EXPECT_GT(field->getIOController()->getTargetScore(), 0);
+      EXPECT_TRUE(field->getIOController()->getComboNode()->isVisible());
+    }
     drawer.install(*director);  // only the frame to look at is drawn
     frame();
     drawer.uninstall();
