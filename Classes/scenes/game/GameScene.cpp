@@ -21,6 +21,7 @@
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/SequenceObject.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -46,6 +47,7 @@ GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
   if (gCurrent == this) gCurrent = nullptr;
+  if (PlayFieldHost::getCurrent() == this) PlayFieldHost::setCurrent(nullptr);
 }
 
 engine::Scene* GameScene::createScene() {
@@ -65,6 +67,7 @@ GameScene* GameScene::getInstance() { return gCurrent; }
 bool GameScene::init() {
   if (!engine::Layer::init()) return false;
   gCurrent = this;
+  PlayFieldHost::setCurrent(this);
   playing = false;
   _state = State::LOADING;
   _environment = installedEnvironment();
@@ -153,10 +156,14 @@ void GameScene::refuse(const std::string& reason) {
   _failure = reason;
   playing = false;
   musicGameData.reset();
-  if (loadingLayout) {
-    loadingLayout->removeFromParent();
-    loadingLayout = nullptr;
+  // Nothing half-built stays behind.
+  for (engine::Node* node : {loadingLayout, gameLayout, static_cast<engine::Node*>(camera)}) {
+    if (node) node->removeFromParent();
   }
+  loadingLayout = nullptr;
+  gameLayout = nullptr;
+  camera = nullptr;
+  _playField.reset();
   engine::log(kTag, "the play cannot start: %s", reason.c_str());
   if (_environment) _environment->refusePlay(reason);
 }
@@ -178,6 +185,7 @@ void GameScene::dispatchThreadCallbacks() {
   writable.pop_back();
   NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
   SoundManager::getInstance()->stopBgm();
+  Common::playIndex(0);  // the select screen starts its preview again later
   musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
 
   auto* director = engine::Director::getInstance();
@@ -189,6 +197,8 @@ void GameScene::dispatchThreadCallbacks() {
   camera->setCameraFlag(engine::CameraFlag::USER2);
   camera->setDepth(20);
   addChild(camera);
+  SequenceObject::setJudgeLinePos(static_cast<float>(_settings.judgeLinePos));
+  SequenceObject::_objectSpeed = _settings.speed;
   director->setDesignResolutionSize(960.0f, 540.0f, _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT
                                                                                : engine::ResolutionPolicy::SHOW_ALL);
 
@@ -198,7 +208,7 @@ void GameScene::dispatchThreadCallbacks() {
   if (gameLayout) addChild(gameLayout);
 
   _playField = _environment->createPlayField();
-  if (!_playField || !_playField->build(this, chart, difficulty)) {
+  if (!_playField || !_playField->build(this, this, chart, difficulty)) {
     refuse("the play field cannot be built");
     return;
   }
@@ -242,7 +252,13 @@ std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
   return musicGameData->sequenceData->getEventList(PlayData::getInstance()->getDifficulty());
 }
 
-engine::Vec2 GameScene::getObjectPosition(const std::string& name) const {
+ComboEvent* GameScene::getComboEvent() { return _playField ? _playField->getComboEvent() : nullptr; }
+
+Flagger* GameScene::getFlagger() { return _playField ? _playField->getFlagger() : nullptr; }
+
+float GameScene::getJudgeLinePos() { return SequenceObject::JUDGE_LINE_POS; }
+
+engine::Vec2 GameScene::getObjectPosition(const std::string& name) {
   const engine::Node* child = gameLayout ? gameLayout->getChildByName(name) : nullptr;
   return child ? child->getPosition() : engine::Vec2();
 }

@@ -2,7 +2,17 @@
 #include "scenes/game/GameWorld.h"
 
 #include "scenes/game/EffectController.h"
+#include "scenes/game/PlayFieldHost.h"
 #include "scenes/game/SequenceObject.h"
+
+namespace {
+
+float judgeLinePos() {
+  PlayFieldHost* host = PlayFieldHost::getCurrent();
+  return host ? host->getJudgeLinePos() : SequenceObject::JUDGE_LINE_POS;
+}
+
+}  // namespace
 
 GameWorld* GameWorld::create() {
   auto* world = new GameWorld();
@@ -23,7 +33,7 @@ bool GameWorld::init() {
   _effects = EffectController::create();
   if (!_effects) return false;
   _effects->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  _effects->setPosition(480.0f, SequenceObject::JUDGE_LINE_POS);
+  _effects->setPosition(480.0f, judgeLinePos());
   _roadNode->addChild(_effects, ORDER_EFFECTS);
   return true;
 }

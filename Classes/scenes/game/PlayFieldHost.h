@@ -26,6 +26,7 @@ class PlayFieldHost {
   virtual engine::Node* getGameLayout() = 0;  // "res/game/game.csb", or null
   // Position of the game layout's child with that name; (0, 0) when it is missing.
   virtual engine::Vec2 getObjectPosition(const std::string& name) = 0;
+  virtual float getJudgeLinePos() = 0;  // y of the judge line in road units
 
   virtual void pauseGame() = 0;
   virtual void resumeGame() = 0;

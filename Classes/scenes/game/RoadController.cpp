@@ -24,7 +24,8 @@ bool RoadController::init() {
     _road->setVisible(settings->getParam(PlayerSettings::VISIBLE_LANE) != 0);
   }
   _laneEffectVisible = settings->getParam(PlayerSettings::VISIBLE_LANE_EFFECT) != 0;
-  addLanes(SequenceObject::JUDGE_LINE_POS);
+  PlayFieldHost* host = PlayFieldHost::getCurrent();
+  addLanes(host ? host->getJudgeLinePos() : SequenceObject::JUDGE_LINE_POS);
   registerComboEvent();
   return true;
 }

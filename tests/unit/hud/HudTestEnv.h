@@ -31,6 +31,7 @@ class RecordingHost : public PlayFieldHost {
     engine::Node* node = layout ? layout->getChildByName(name) : nullptr;
     return node ? node->getPosition() : engine::Vec2();
   }
+  float getJudgeLinePos() override { return 162.0f; }
   void pauseGame() override { calls.push_back("pause"); }
   void resumeGame() override { calls.push_back("resume"); }
   void retry() override { calls.push_back("retry"); }

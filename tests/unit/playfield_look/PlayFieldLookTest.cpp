@@ -54,6 +54,7 @@ class LookHost : public PlayFieldHost {
     Node* n = layout ? layout->getChildByName(name) : nullptr;
     return n ? n->getPosition() : Vec2();
   }
+  float getJudgeLinePos() override { return kJudgeLine; }
   void pauseGame() override {}
   void resumeGame() override {}
   void retry() override {}

@@ -54,7 +54,6 @@ class DemoEnvironment : public GamePlayEnvironment {
       : GamePlayEnvironment("", [this](const std::string& next) { left = next; },
                             [this](const std::string& reason) { refused = reason; }),
         _music(std::move(music)) {
-    setPlayFieldFactory([] { return std::make_unique<GamePlayField>(); });
   }
   bool findMusic(int id, music_t* out) override {
     if (id != _music.id) return false;
@@ -156,11 +155,15 @@ class PlayScreenshot : public ::testing::Test {
     EXPECT_EQ(game->getState(), GameScene::State::PLAYING);
     for (int i = 0; i < 20000 && game->getCurrentTime() < playTimeMs; ++i) frame();
     // Autoplay's verdicts reach the drawn field: the HUD counts, the road carries objects.
-    auto* field = dynamic_cast<GamePlayField*>(game->getPlayField());
-    EXPECT_NE(field, nullptr);
-    if (field) {
-      EXPECT_GT(field->getIOController()->getTargetScore(), 0);
-      EXPECT_TRUE(field->getIOController()->getComboNode()->isVisible());
+    EXPECT_NE(dynamic_cast<GamePlayField*>(game->getPlayField()), nullptr);
+    IOController* io = nullptr;
+    for (engine::Node* child : game->getChildren()) {
+      if (auto* found = dynamic_cast<IOController*>(child)) io = found;
+    }
+    EXPECT_NE(io, nullptr);
+    if (io) {
+      EXPECT_GT(io->getTargetScore(), 0);
+      EXPECT_TRUE(io->getComboNode()->isVisible());
     }
     drawer.install(*director);  // only the frame to look at is drawn
     frame();
