@@ -1,6 +1,7 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "input/TouchDispatcher.h"
@@ -120,10 +122,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   retain();  // released by the hand-off, which the loader always posts
   const std::string fileName = Utils::getAssetFileName(path);
   ++gLoaders;
-  std::thread([this, fileName, key = music.bfKey]() {
+  std::thread([this, fileName, key = music.bfKey, work = engine::MainThreadQueue::beginOutsideWork()]() {
     updateSkinDirectory();
     auto data = MusicGameData::create(fileName, key);
-    engine::Scheduler::performFunctionInMainThread([this, data]() {
+    engine::Scheduler::performFunctionInMainThread([this, data, work]() {
       if (_state == State::LOADING) {
         musicGameData = data;
         dispatchThreadCallbacks();
