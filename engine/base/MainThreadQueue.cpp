@@ -13,6 +13,7 @@ void MainThreadQueue::post(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> lock(_mutex);
     _queue.push_back(std::move(fn));
+    if (std::this_thread::get_id() != _mainThread) ++_postedByOthers;
   }
   _posted.notify_all();
 }
@@ -21,7 +22,9 @@ size_t MainThreadQueue::drain() {
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(_mutex);
+    _mainThread = std::this_thread::get_id();
     batch.swap(_queue);
+    _postedByOthers = 0;
   }
   for (auto& fn : batch) fn();
   return batch.size();
@@ -50,7 +53,7 @@ MainThreadQueue::OutsideWork::~OutsideWork() {
 bool MainThreadQueue::waitForOutsideWork(double maxSeconds) {
   std::unique_lock<std::mutex> lock(_mutex);
   return _posted.wait_for(lock, std::chrono::duration<double>(maxSeconds),
-                          [this] { return _outside == 0 || !_queue.empty(); });
+                          [this] { return _outside == 0 || _postedByOthers > 0; });
 }
 
 }  // namespace engine

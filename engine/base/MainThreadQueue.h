@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -40,8 +41,9 @@ class MainThreadQueue {
   };
   static std::shared_ptr<OutsideWork> beginOutsideWork() { return std::make_shared<OutsideWork>(); }
 
-  // Main thread only. Blocks while outside work is alive and nothing is posted, at
-  // most maxSeconds. Returns false when it gave up waiting.
+  // Main thread only. Blocks while outside work is alive and no other thread has
+  // posted since the last drain, at most maxSeconds. (Functions the main thread posts
+  // for itself, such as per-frame work, do not end the wait.) False when it gave up.
   bool waitForOutsideWork(double maxSeconds);
 
  private:
@@ -49,6 +51,8 @@ class MainThreadQueue {
   std::condition_variable _posted;
   std::vector<std::function<void()>> _queue;
   int _outside = 0;
+  int _postedByOthers = 0;  // since the last drain
+  std::thread::id _mainThread;  // the thread that drains
 };
 
 }  // namespace engine
