@@ -18,6 +18,7 @@
 #include "platform/FileUtils.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
+#include "render/DesktopBackend.h"
 #include "scenes/Common.h"
 #include "scenes/game/AutoPlayer.h"
 #include "scenes/game/Judge.h"
@@ -232,6 +233,7 @@ void GameScene::dispatchThreadCallbacks() {
   context.judgeSe = judgeSeManager;
   judge = Judge::create(context);
   addChild(judge);
+  placeLaneKeys();
   judgeTiming = static_cast<float>(_settings.judgeTiming);
   setCameraMask(PLAY_CAMERA_MASK, true);
 
@@ -241,6 +243,15 @@ void GameScene::dispatchThreadCallbacks() {
   ended = false;
   _state = State::READY;
   _playField->startGame([this]() { resumeGame(); });
+}
+
+// Lane keys press where the judge sees each lane on this play's tilted road.
+void GameScene::placeLaneKeys() {
+  engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
+  if (!backend) return;
+  engine::DesktopInput::LanePoints points = backend->input().lanePoints();
+  for (int key = 0; key < Judge::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
+  backend->input().setLanePoints(points);
 }
 
 int64_t GameScene::getCurrentTime() {
