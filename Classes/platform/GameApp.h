@@ -40,6 +40,7 @@ class GameApp : public engine::Application {
 
  private:
   bool wantsView() const;
+  void drawOnlyForCaptures();
   void setupFiles();
   void setupSound();
   bool setupScript();

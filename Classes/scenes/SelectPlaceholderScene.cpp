@@ -11,6 +11,7 @@
 #include "scenes/CommonDialog.h"
 #include "scenes/game/PlayData.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 
@@ -105,15 +106,21 @@ engine::Node* SelectPlaceholderScene::makeRow(int musicId, float y) {
   row->setPosition(480, y);
   row->setLook(panelLook({22, 33, 72, 255}, {44, 62, 120, 255}, 14));
 
+  engine::ImageView* jacket = engine::ImageView::create();
+  jacket->setName("imgThumbnail");
+  jacket->setContentSize({46, 46});
+  jacket->setPosition(34, 28);
+  row->addChild(jacket);
+  Common::setupThumbnailMusic(row, musicId);
   engine::Text* title = label(music->title, 22, {240, 244, 255, 255});
   title->setName("txtMusic");
   title->setAnchorPoint({0.0f, 0.5f});
-  title->setPosition(20, 38);
+  title->setPosition(70, 38);
   row->addChild(title);
   engine::Text* artist = label(music->artist_name, 16, {170, 180, 210, 255});
   artist->setName("txtArtist");
   artist->setAnchorPoint({0.0f, 0.5f});
-  artist->setPosition(20, 14);
+  artist->setPosition(70, 14);
   row->addChild(artist);
 
   const struct {

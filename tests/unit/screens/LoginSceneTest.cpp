@@ -57,6 +57,7 @@ class LoginSceneTest : public ScreensTestEnv {
     engine::HttpClient::getInstance()->setCaFile(server->caFile());
   }
   void TearDown() override {
+    if (held) held->release();
     ScreensTestEnv::TearDown();
     AssetsManager::releaseInstance();
     server.reset();
@@ -65,7 +66,9 @@ class LoginSceneTest : public ScreensTestEnv {
   LoginScene* start() {
     engine::Director::getInstance()->replaceScene(LoginScene::createScene());
     frames(1);
-    return running()->getChildren().empty() ? nullptr : dynamic_cast<LoginScene*>(running()->getChildren()[0]);
+    held = running()->getChildren().empty() ? nullptr : dynamic_cast<LoginScene*>(running()->getChildren()[0]);
+    if (held) held->retain();  // the test reads it after the screen has gone
+    return held;
   }
   static bool onSelect() {
     engine::Scene* scene = running();
@@ -79,19 +82,18 @@ class LoginSceneTest : public ScreensTestEnv {
   // Runs the sync to the select screen, noting each new bar reading.
   std::vector<float> runToSelect(LoginScene* login) {
     std::vector<float> readings;
-    login->retain();
     // The last step sets the bar and leaves in one frame, so read it once more after leaving.
     framesUntil([&] {
       float p = percentOf(login);
       if (readings.empty() || readings.back() != p) readings.push_back(p);
       return onSelect();
     });
-    login->release();
     return readings;
   }
 
   std::string content;
   std::unique_ptr<testing_support::NginxServer> server;
+  LoginScene* held = nullptr;
 };
 
 TEST_F(LoginSceneTest, SevenDownloadsRunInQueueOrderWithTheBarAfterEach) {
@@ -161,7 +163,6 @@ TEST_F(LoginSceneTest, AFailingAssetIsSkippedAndTheRestArrive) {
 TEST_F(LoginSceneTest, AFailedCatalogueShowsARetryDialogThatAsksAgain) {
   std::filesystem::remove(content + "/configs/configs.json");
   LoginScene* login = start();
-  login->retain();
   engine::Node* dialog = nullptr;
   ASSERT_TRUE(framesUntil([&] {
     for (engine::Node* child : login->getChildren()) {
@@ -178,15 +179,12 @@ TEST_F(LoginSceneTest, AFailedCatalogueShowsARetryDialogThatAsksAgain) {
   runToSelect(login);
   EXPECT_TRUE(onSelect());
   EXPECT_EQ(MusicInfo::getInstance()->getInfoList().size(), 2u);
-  login->release();
 }
 
 TEST_F(LoginSceneTest, ACatalogueWithoutMusicAlsoAsksAgain) {
   writeFile(content + "/configs/configs.json", "this is not json");
   LoginScene* login = start();
-  login->retain();
   ASSERT_TRUE(framesUntil([&] { return login->getChildrenCount() > 1; }));
   frames(30);
   EXPECT_FALSE(onSelect());
-  login->release();
 }

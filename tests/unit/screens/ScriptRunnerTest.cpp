@@ -1,0 +1,112 @@
+// ScriptRunnerTest.cpp: script lines checked before the run, taps and node taps
+// through the touch dispatcher, waiting for screens, and the failing line's number.
+#include "ScreensTestEnv.h"
+
+#include "base/Layer.h"
+#include "platform/ScriptRunner.h"
+#include "ui/Button.h"
+
+// A screen layer whose class the scripts name (outside an anonymous namespace, so its name reads plainly).
+class ScriptProbeLayer : public engine::Layer {
+ public:
+  static ScriptProbeLayer* create() {
+    auto* layer = new ScriptProbeLayer();
+    return engine::finishCreate(layer, layer->init());
+  }
+};
+
+class ScriptRunnerTest : public ScreensTestEnv {
+ protected:
+  void SetUp() override {
+    ScreensTestEnv::SetUp();
+    hooks.quit = [this](int code) { exitCode = code; };
+  }
+  bool load(const std::string& text) {
+    error.clear();
+    bool ok = runner.loadFromString(text, "test.txt", error);
+    runner.setHooks(hooks);
+    return ok;
+  }
+  // Steps the script once before each frame, as the game does.
+  void run(int maxFrames) {
+    for (int i = 0; i < maxFrames && !runner.isFinished(); ++i) {
+      runner.step();
+      frames(1);
+    }
+  }
+
+  ScriptRunner runner;
+  ScriptRunner::Hooks hooks;
+  std::string error;
+  int exitCode = -1;
+};
+
+TEST_F(ScriptRunnerTest, BadLinesAreRefusedWithTheirNumbers) {
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {{"wait 1\nhop 2\n", "test.txt:2: unknown command \"hop\""},
+               {"tap 10\n", "test.txt:1: tap takes 2 arguments"},
+               {"# note\n\nwait x\n", "test.txt:3: \"x\" is not a frame count"},
+               {"drag 0 0 10 10 0\n", "test.txt:1: \"0\" is not a usable number"},
+               {"wait-scene A 1 2\n", "test.txt:1: wait-scene takes 1 to 2 arguments"},
+               {"quit now\n", "test.txt:1: quit takes 0 arguments"}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(load(c.script)) << c.script;
+    EXPECT_EQ(error, c.message);
+  }
+  EXPECT_TRUE(load("# only a comment\n\nwait 3\ntap 1.5 2\nquit\n"));
+}
+
+TEST_F(ScriptRunnerTest, TapNodeFindsTheFirstVisibleNodeByTheEndOfItsPath) {
+  ScriptProbeLayer* layer = ScriptProbeLayer::create();
+  engine::Node* panel = engine::Node::create();
+  panel->setName("frontNode");
+  layer->addChild(panel);
+  int clicks = 0;
+  for (bool visible : {false, true}) {
+    engine::Button* button = engine::Button::create();
+    button->setName("btnNext");
+    button->setContentSize({100, 40});
+    button->setPosition(visible ? 700 : 200, 60);
+    button->setVisible(visible);
+    button->addClickEventListener([&clicks, visible](engine::Ref*) { clicks += visible ? 1 : 100; });
+    panel->addChild(button);
+  }
+  host->addChild(layer);
+  EXPECT_EQ(ScriptRunner::findNode(host, "frontNode/btnNext")->getPositionX(), 700.0f);
+  EXPECT_EQ(ScriptRunner::findNode(host, "ontNode/btnNext"), nullptr);  // whole names only
+  ASSERT_TRUE(load("expect-scene ScriptProbeLayer\ntapnode btnNext\ntapnode frontNode/btnNext\nquit\n"));
+  run(20);
+  EXPECT_EQ(exitCode, 0) << runner.getFailure();
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ScriptRunnerTest, AFailingLineStopsTheScriptWithItsNumberAndExitCodeOne) {
+  ASSERT_TRUE(load("wait 2\nwait-scene ScriptProbeLayer 5\ntap 1 1\n"));
+  run(30);
+  EXPECT_TRUE(runner.hasFailed());
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(runner.getFailure().rfind("test.txt:2: wait-scene: still", 0), 0u) << runner.getFailure();
+
+  ScriptRunner second;
+  std::string err;
+  ASSERT_TRUE(second.loadFromString("wait 1\ntapnode missing\n", "s.txt", err));
+  int code = -1;
+  second.setHooks({nullptr, nullptr, [&](int c) { code = c; }});
+  for (int i = 0; i < 5; ++i) second.step();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(second.getFailure().rfind("s.txt:2: tapnode: no visible node \"missing\"", 0), 0u) << second.getFailure();
+}
+
+TEST_F(ScriptRunnerTest, WaitSceneWaitsForAReplacementAndTheEndOfTheScriptQuitsCleanly) {
+  ASSERT_TRUE(load("wait-scene ScriptProbeLayer 100\nexpect-scene ScriptProbeLayer\n"));
+  run(5);
+  EXPECT_FALSE(runner.isFinished());
+  engine::Scene* next = engine::Scene::create();
+  next->addChild(ScriptProbeLayer::create());
+  engine::Director::getInstance()->replaceScene(next);
+  run(5);
+  EXPECT_TRUE(runner.isFinished());
+  EXPECT_EQ(exitCode, 0);
+}
