@@ -85,7 +85,6 @@ class Renderer {
 
   // The next frame ended is saved as a PNG (see ScreenCapture).
   void captureNextFrame(const std::string& filename, ScreenCapture::Callback done);
-  bool hasPendingCapture() const { return _capture.hasRequests(); }  // a capture waits for the next frame
   // The design area of the frame drawn so far as an RGBA32 surface (caller frees); null on failure.
   SDL_Surface* readFrame();
 
