@@ -3,12 +3,10 @@
 // script), background, foreground and shutdown.
 #include "platform/GameApp.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "BuildSettings.h"
 #include "base/Director.h"
@@ -98,7 +96,6 @@ bool GameApp::applicationDidFinishLaunching() {
       _exitCode = 1;
       return false;
     }
-    if (options.headless && !options.hasGameOption(engine::DesktopBackend::kScreenshotOption)) drawOnlyForCaptures();
   }
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);
@@ -205,16 +202,6 @@ bool GameApp::startHeadlessPlay() {
   return true;
 }
 
-// A headless script run draws a frame only when a capture waits for it: drawing the
-// play field in software costs far more than the play, and nobody sees the other frames.
-void GameApp::drawOnlyForCaptures() {
-  engine::SceneDrawer* drawer = &_view->drawer();
-  engine::Renderer* renderer = &_view->renderer();
-  engine::Director::getInstance()->setDrawHook([drawer, renderer](engine::Scene* scene) {
-    if (renderer->hasPendingCapture()) drawer->drawFrame(scene);
-  });
-}
-
 // Plays started from the screens: the result screen after a finished play, the
 // select screen after retry or exit, and a dialog when the play cannot start.
 void GameApp::installPlayEnvironment() {
@@ -262,12 +249,7 @@ void GameApp::frameWork() {
       device->renderForTime(1, static_cast<int64_t>(1.0 / interval + 0.5));
     }
   }
-  if (_script) {
-    _script->step();
-    // Frames that draw nothing take microseconds; a millisecond each keeps a script's frame
-    // limits meaningful while downloads run (a sync of the demo tree takes a few hundred).
-    if (getOptions().headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (_script) _script->step();
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -40,7 +40,6 @@ class GameApp : public engine::Application {
 
  private:
   bool wantsView() const;
-  void drawOnlyForCaptures();
   void setupFiles();
   void setupSound();
   bool setupScript();

@@ -70,7 +70,10 @@ class Renderer {
 
   Canvas& beginFrame(Rgba clearColor);  // borders black, the design area in clearColor
   void endFrame();                      // captures, then shows the frame
-  uint64_t frameCount() const { return _frames; }  // frames ended so far
+  uint64_t frameCount() const { return _frames; }  // frames ended (or skipped) so far
+  // Counts a frame that nobody looks at (offscreen, nothing to capture) without drawing it.
+  void skipFrame() { ++_frames; }
+  bool hasCaptureRequests() const { return _capture.hasRequests(); }
 
   TextureCache& textures() { return *_textures; }
   TextCache& texts() { return *_texts; }
@@ -82,7 +85,6 @@ class Renderer {
 
   // The next frame ended is saved as a PNG (see ScreenCapture).
   void captureNextFrame(const std::string& filename, ScreenCapture::Callback done);
-  bool hasPendingCapture() const { return _capture.hasRequests(); }  // a capture waits for the next frame
   // The design area of the frame drawn so far as an RGBA32 surface (caller frees); null on failure.
   SDL_Surface* readFrame();
 

@@ -1,6 +1,7 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "input/TouchDispatcher.h"
@@ -16,6 +18,7 @@
 #include "platform/FileUtils.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
+#include "render/DesktopBackend.h"
 #include "scenes/Common.h"
 #include "scenes/game/AutoPlayer.h"
 #include "scenes/game/Judge.h"
@@ -120,10 +123,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   retain();  // released by the hand-off, which the loader always posts
   const std::string fileName = Utils::getAssetFileName(path);
   ++gLoaders;
-  std::thread([this, fileName, key = music.bfKey]() {
+  std::thread([this, fileName, key = music.bfKey, work = engine::MainThreadQueue::beginOutsideWork()]() {
     updateSkinDirectory();
     auto data = MusicGameData::create(fileName, key);
-    engine::Scheduler::performFunctionInMainThread([this, data]() {
+    engine::Scheduler::performFunctionInMainThread([this, data, work]() {
       if (_state == State::LOADING) {
         musicGameData = data;
         dispatchThreadCallbacks();
@@ -230,6 +233,7 @@ void GameScene::dispatchThreadCallbacks() {
   context.judgeSe = judgeSeManager;
   judge = Judge::create(context);
   addChild(judge);
+  placeLaneKeys();
   judgeTiming = static_cast<float>(_settings.judgeTiming);
   setCameraMask(PLAY_CAMERA_MASK, true);
 
@@ -239,6 +243,15 @@ void GameScene::dispatchThreadCallbacks() {
   ended = false;
   _state = State::READY;
   _playField->startGame([this]() { resumeGame(); });
+}
+
+// Lane keys press where the judge sees each lane on this play's tilted road.
+void GameScene::placeLaneKeys() {
+  engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
+  if (!backend) return;
+  engine::DesktopInput::LanePoints points = backend->input().lanePoints();
+  for (int key = 0; key < Judge::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
+  backend->input().setLanePoints(points);
 }
 
 int64_t GameScene::getCurrentTime() {

@@ -92,6 +92,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   PlayField* getPlayField() const { return _playField.get(); }
 
  private:
+  void placeLaneKeys();
   GameScene();
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
   void refuse(const std::string& reason);
