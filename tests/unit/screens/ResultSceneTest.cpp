@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <memory>
 
+#include <filesystem>
+
 #include "platform/FirebaseManager.h"
+#include "platform/NativeBridge.h"
+#include "render/Renderer.h"
+#include "render/SceneDrawer.h"
 #include "scenes/ResultScene.h"
 #include "scenes/ScoreIncrementer.h"
 #include "scenes/SelectPlaceholderScene.h"
@@ -190,4 +195,67 @@ TEST_F(ResultSceneTest, ShareTextFillsEachPlaceholderOnce) {
   EXPECT_EQ(ResultScene::makeShareText(ResultScene::SHARE_TEMPLATE, "A [artist] B", "C", ""), "「A [artist] B」by C  #korumeli");
   EXPECT_EQ(ResultScene::makeShareText("[title] [title]", "x", "", ""), "x [title]");
   EXPECT_EQ(ResultScene::makeShareText("no fields", "x", "y", "z"), "no fields");
+}
+
+namespace {
+
+// The host bridge as the share sees it: what was tweeted, with which picture.
+class ShareRecordingBridge : public INativeBridge {
+ public:
+  std::string getVersion() override { return "1.0"; }
+  std::string getBuildCode() override { return "1"; }
+  std::string getUserId() override { return "0"; }
+  void excludeBackupFile(const std::string&) override {}
+  void log(const char*, ...) override {}
+  void cacheClear() override {}
+  void share(const std::string&, const std::string&, const std::string&) override {}
+  void addLocalNotification(long, const std::string&) override {}
+  void clearAllLocalNotification() override {}
+  void* getAdParent() override { return nullptr; }
+  void tweet(const std::string& text, const std::string& imagePath) override {
+    tweets.push_back(text);
+    images.push_back(imagePath);
+  }
+  std::vector<std::string> tweets;
+  std::vector<std::string> images;
+};
+
+}  // namespace
+
+TEST_F(ResultSceneTest, ShareCapturesTheScreenAndTweetsTheText) {
+  ShareRecordingBridge bridge;
+  NativeBridge::setInstance(&bridge);
+  engine::Renderer renderer;
+  engine::RendererConfig config;
+  config.headless = true;
+  ASSERT_TRUE(renderer.init(config));
+  engine::SceneDrawer drawer(renderer);
+  drawer.install(*engine::Director::getInstance());
+
+  ResultScene* result = show();
+  result->share();
+  frames(3);  // the frame is drawn and saved, then the answer comes through the main-thread queue
+  ASSERT_EQ(bridge.tweets.size(), 1u);
+  EXPECT_EQ(bridge.tweets[0], "「星降る交差点」by 星野ミライ #星降る #korumeli");
+  EXPECT_EQ(bridge.images[0], engine::FileUtils::getInstance()->getWritablePath() + ResultScene::CAPTURE_FILE);
+  EXPECT_TRUE(std::filesystem::exists(bridge.images[0]));
+
+  drawer.uninstall();
+  renderer.shutdown();
+  NativeBridge::setInstance(nullptr);
+}
+
+TEST_F(ResultSceneTest, AFailedCaptureSaysSoAndSharesNothing) {
+  ShareRecordingBridge bridge;
+  NativeBridge::setInstance(&bridge);
+  ResultScene* result = show();  // no renderer: nothing can be captured
+  size_t before = result->getChildrenCount();
+  result->share();
+  frames(3);
+  EXPECT_TRUE(bridge.tweets.empty());
+  ASSERT_EQ(result->getChildrenCount(), before + 1);
+  auto* title = dynamic_cast<engine::Text*>(result->getChildren().back()->getChildByPath("dialog/txtTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->getString(), "Twitter");
+  NativeBridge::setInstance(nullptr);
 }
