@@ -73,14 +73,11 @@ bool CatalogueReader::read(const std::string& body) {
   });
   if (dropped > 0) NativeBridgeAndroid::log("%s %d records with a repeated id dropped", LOG_TAG, dropped);
 
-  // An absent or mistyped block reads as an empty object: false and 0.
-  static const rapidjson::Value kEmpty(rapidjson::kObjectType);
-  const rapidjson::Value* setting = &kEmpty;
-  if (doc.IsObject()) {
-    auto it = doc.FindMember("game_setting");
-    if (it != doc.MemberEnd() && it->value.IsObject()) setting = &it->value;
-  }
-  GameSettings::getInstance()->setValues(Utils::rapidjsonGetInt(*setting, "interstitial"),
-                                         Utils::rapidjsonGetBool(*setting, "old_data"));
+  // An absent or mistyped block reads as an empty one: 0 and false.
+  const rapidjson::Value none(rapidjson::kObjectType);
+  const bool hasSetting = doc.IsObject() && doc.HasMember("game_setting");
+  const rapidjson::Value& setting = hasSetting ? doc["game_setting"] : none;
+  GameSettings::getInstance()->setValues(Utils::rapidjsonGetInt(setting, "interstitial"),
+                                         Utils::rapidjsonGetBool(setting, "old_data"));
   return true;
 }

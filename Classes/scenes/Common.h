@@ -45,6 +45,13 @@ class Common {
   static void setupLoading(engine::Node* node);
   static void setLoadingBarRate(engine::Node* node, float rate);  // child bar "progress" at rate × 100 percent
 
+  // ---- menu preview player
+  // Plays the music's preview "music/<hash_index>.ogg" from the asset directory,
+  // looping, at BGM volume 80, unless musicId is also the last id passed here, is not
+  // in the catalogue or has no preview. musicId becomes the last id in every case, so
+  // playIndex(0) after stopBgm lets the next preview start again.
+  static void playIndex(int musicId);
+
   static constexpr const char* BLOCKER_LAYOUT = "blocker/blocker.csb";
   static constexpr const char* LOADING_LAYOUT = "res/loading/loading.csb";
   static constexpr const char* LOADING_CIRCLE_LAYOUT = "res/loading/loadingCircle.csb";

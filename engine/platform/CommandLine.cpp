@@ -146,7 +146,9 @@ bool CommandLine::parse(int argc, const char* const* argv, const Environment& en
       value = argv[++i];
     }
     if (!option->engine) {
-      out.gameOptions[name] = value;
+      // A repeated option with a value keeps every value, one per line (--screenshot).
+      auto [slot, added] = out.gameOptions.try_emplace(name, value);
+      if (!added) slot->second = value.empty() || slot->second.empty() ? value : slot->second + "\n" + value;
     } else if (!applyEngineOption(name, value, out, error)) {
       return false;
     }

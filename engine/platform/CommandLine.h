@@ -2,6 +2,7 @@
 // The engine's own options are built in; the game registers its own
 // (--autoplay, --music ID, ...) before parsing, and they appear in --help.
 // "--name value" and "--name=value" are both accepted.
+// A game option given more than once with values keeps them all, one per line.
 #pragma once
 
 #include <functional>

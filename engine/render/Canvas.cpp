@@ -73,8 +73,9 @@ void Canvas::pushVertex(float px, float py, const MeshVertex& v, float opacity) 
 
 void Canvas::drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture* texture, float opacity) {
   if (mesh.indices.empty() || opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
-  use(texture, mesh, opacity);
   Affine2D toPixel = _designToPixel * toDesign;
+  if (!texture && fillOpaqueBox(mesh, toPixel, opacity)) return;
+  use(texture, mesh, opacity);
   int base = static_cast<int>(_vertices.size());
   for (const MeshVertex& v : mesh.vertices) {
     Point2 p = toPixel.apply(v.x, v.y);
@@ -83,13 +84,48 @@ void Canvas::drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture*
   for (int index : mesh.indices) _indices.push_back(base + index);
 }
 
-void Canvas::drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity) {
+bool Canvas::fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opacity) {
+  // SDL's software renderer blends every pixel of an untextured rectangle even
+  // when it is opaque; a full-screen background then costs more than the rest.
+  if (mesh.vertices.size() != 4 || mesh.indices.size() != 6 || opacity < 1.0f || toPixel.b != 0.0f ||
+      toPixel.c != 0.0f) {
+    return false;
+  }
+  Rgba c = mesh.vertices[0].color;
+  if (c.a != 255 || std::any_of(mesh.vertices.begin(), mesh.vertices.end(), [c](const MeshVertex& v) { return !(v.color == c); })) {
+    return false;
+  }
+  float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
+  for (const MeshVertex& v : mesh.vertices) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  // Four distinct corners of the bounds, and nothing else: a box.
+  int corners = 0;
+  for (const MeshVertex& v : mesh.vertices) {
+    if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
+    corners |= 1 << ((v.x == x1 ? 1 : 0) + (v.y == y1 ? 2 : 0));
+  }
+  if (corners != 0xF || x0 == x1 || y0 == y1) return false;
+  flush();
+  Point2 a = toPixel.apply(x0, y0), b = toPixel.apply(x1, y1);
+  SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+  SDL_RenderFillRectF(_renderer, &rect);
+  ++_drawCalls;
+  return true;
+}
+
+void Canvas::drawMesh3D(const Mesh& mesh, const Mat4& toClip, const Texture* texture, float opacity) {
   if (mesh.indices.empty() || opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
   use(texture, mesh, opacity);
   _projectedIndex.assign(mesh.vertices.size(), -1);
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     const MeshVertex& v = mesh.vertices[i];
-    auto design = clipToDesign(toClip.apply(Vec3f{v.x, v.y, 0.0f}), _viewport.designWidth(), _viewport.designHeight());
+    auto design = clipToDesign(clipOf(toClip, v.x, v.y), _viewport.designWidth(), _viewport.designHeight());
     if (!design) continue;
     Point2 p = _designToPixel.apply(*design);
     _projectedIndex[i] = static_cast<int>(_vertices.size());
@@ -130,29 +166,34 @@ void Canvas::fillRing(const Affine2D& toDesign, Point2 center, float outerRadius
 }
 
 void Canvas::drawTexture(const Affine2D& toDesign, const Texture& texture, const RectF& dest, Rgba tint,
-                         float opacity) {
+                         float opacity, const RectF& uv) {
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, 1, 1);
+  MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, 1, 1);
   drawMesh(_scratch, toDesign, &texture, opacity);
 }
 
-void Canvas::drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
-                           float opacity) {
-  const float cornerW[4] = {toClip.apply(Vec3f{dest.x, dest.y, 0.0f}).w,
-                            toClip.apply(Vec3f{dest.x + dest.w, dest.y, 0.0f}).w,
-                            toClip.apply(Vec3f{dest.x, dest.y + dest.h, 0.0f}).w,
-                            toClip.apply(Vec3f{dest.x + dest.w, dest.y + dest.h, 0.0f}).w};
-  int grid = perspectiveGridFor(cornerW);
+void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
+                           float opacity, const RectF& uv) {
+  const float cornerW[4] = {clipOf(toClip, dest.x, dest.y).w, clipOf(toClip, dest.x + dest.w, dest.y).w,
+                            clipOf(toClip, dest.x, dest.y + dest.h).w,
+                            clipOf(toClip, dest.x + dest.w, dest.y + dest.h).w};
+  // cornerW: bottom-left, bottom-right, top-left, top-right. Depth varies linearly over the
+  // quad, so a picture tipped about the x axis needs rows only, one turned about y columns only.
+  int cols = std::max(perspectiveCellsFor(cornerW[0], cornerW[1]), perspectiveCellsFor(cornerW[2], cornerW[3]));
+  int rows = std::max(perspectiveCellsFor(cornerW[0], cornerW[2]), perspectiveCellsFor(cornerW[1], cornerW[3]));
+  // SDL interpolates texture coordinates in fixed point: across very long
+  // triangles a straight edge of the picture wobbles, so the other side is cut too.
+  cols = std::max(cols, rows / 2);
+  rows = std::max(rows, cols / 2);
   _scratch.clear();
-  MeshBuilder::addTexturedGrid(_scratch, dest, {0.0f, 0.0f, 1.0f, 1.0f}, tint, grid, grid);
+  MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, cols, rows, MeshBuilder::Split::Projected);
   drawMesh3D(_scratch, toClip, &texture, opacity);
 }
 
-int Canvas::perspectiveGridFor(const float cornerW[4]) {
-  // Equal w at the corners: the projection is affine over the quad, one quad is exact.
+int Canvas::perspectiveCellsFor(float wStart, float wEnd) {
+  // Equal w at both ends: the projection is affine along the edge, one cell is exact.
   // The texture error grows with the ratio of the far and near depths.
-  float lo = std::min({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
-  float hi = std::max({cornerW[0], cornerW[1], cornerW[2], cornerW[3]});
+  float lo = std::min(wStart, wEnd), hi = std::max(wStart, wEnd);
   if (!(lo > 0.0f)) return kMaxPerspectiveGrid;
   float ratio = hi / lo;
   if (ratio < 1.002f) return 1;

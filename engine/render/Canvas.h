@@ -11,7 +11,7 @@
 
 #include "render/Affine2D.h"
 #include "render/Fill.h"
-#include "render/Mat4f.h"
+#include "base/Mat4.h"
 #include "render/Mesh.h"
 #include "render/Texture.h"
 #include "render/Viewport.h"
@@ -37,16 +37,17 @@ class Canvas {
   void fillCircle(const Affine2D& toDesign, Point2 center, float radius, const Fill& fill, float opacity = 1.0f);
   void fillRing(const Affine2D& toDesign, Point2 center, float outerRadius, float innerRadius, const Fill& fill,
                 float opacity = 1.0f);
+  // uv: the part of the picture shown (u0, v0 at its top-left; 0..1).
   void drawTexture(const Affine2D& toDesign, const Texture& texture, const RectF& dest, Rgba tint,
-                   float opacity = 1.0f);
+                   float opacity = 1.0f, const RectF& uv = {0.0f, 0.0f, 1.0f, 1.0f});
   void drawMesh(const Mesh& mesh, const Affine2D& toDesign, const Texture* texture, float opacity = 1.0f);
 
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
   // Triangles with a vertex on or behind the eye are dropped. A picture is cut
-  // into a grid as fine as its tilt needs (one quad when it faces the eye).
-  void drawTexture3D(const Mat4f& toClip, const Texture& texture, const RectF& dest, Rgba tint,
-                     float opacity = 1.0f);
-  void drawMesh3D(const Mesh& mesh, const Mat4f& toClip, const Texture* texture, float opacity = 1.0f);
+  // into a grid as fine as its tilt needs along each side (one quad when it faces the eye).
+  void drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
+                     float opacity = 1.0f, const RectF& uv = {0.0f, 0.0f, 1.0f, 1.0f});
+  void drawMesh3D(const Mesh& mesh, const Mat4& toClip, const Texture* texture, float opacity = 1.0f);
 
   // Pixels drawn between push and pop are limited to the axis-aligned bounds of
   // the rectangle, within the current clip. Every push needs its pop.
@@ -56,14 +57,16 @@ class Canvas {
   // Segments of a full circle of this local radius under the transform.
   int segmentsFor(const Affine2D& toDesign, float radius) const;
 
-  // Grid cells per side for a picture whose corners have these clip w values.
-  static int perspectiveGridFor(const float cornerW[4]);
+  // Grid cells along an edge of a projected picture whose ends have these clip w values.
+  static int perspectiveCellsFor(float wStart, float wEnd);
 
   int drawCallCount() const { return _drawCalls; }  // SDL_RenderGeometry calls since begin
 
  private:
   // Starts a new batch unless the texture and the blending match the current one.
   void use(const Texture* texture, const Mesh& mesh, float opacity);
+  // An opaque one-colour axis-aligned box drawn as a plain fill; false when the mesh is not one.
+  bool fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opacity);
   void flush();
   void applyClip();
   void pushVertex(float px, float py, const MeshVertex& v, float opacity);

@@ -101,7 +101,8 @@ void MeshBuilder::addRing(Mesh& mesh, Point2 c, float outerRadius, float innerRa
   }
 }
 
-void MeshBuilder::addTexturedGrid(Mesh& mesh, const RectF& r, const RectF& uv, Rgba color, int cols, int rows) {
+void MeshBuilder::addTexturedGrid(Mesh& mesh, const RectF& r, const RectF& uv, Rgba color, int cols, int rows,
+                                  Split split) {
   int nc = std::max(cols, 1), nr = std::max(rows, 1);
   int base = mesh.nextIndex();
   for (int j = 0; j <= nr; ++j) {
@@ -116,7 +117,12 @@ void MeshBuilder::addTexturedGrid(Mesh& mesh, const RectF& r, const RectF& uv, R
     for (int i = 0; i < nc; ++i) {
       int v00 = base + j * (nc + 1) + i;
       int v10 = v00 + 1, v01 = v00 + nc + 1, v11 = v01 + 1;
-      addQuad(mesh, v00, v10, v11, v01);
+      if (split == Split::Blittable) {
+        addQuad(mesh, v00, v10, v11, v01);
+      } else {
+        addTriangle(mesh, v00, v10, v11);
+        addTriangle(mesh, v00, v11, v01);
+      }
     }
   }
 }

@@ -20,7 +20,13 @@ class MeshBuilder {
                       int segments);
   // A textured rectangle as a cols × rows grid, so that a perspective projection
   // of its vertices keeps the picture straight. uv: texture rectangle (u0, v0 top-left).
-  static void addTexturedGrid(Mesh& mesh, const RectF& rect, const RectF& uv, Rgba color, int cols, int rows);
+  // Projected cells must be split along the other diagonal: SDL's software
+  // renderer takes a pair whose first triangle has an upright right angle for a
+  // whole rectangle without checking the fourth corner, and a projected cell
+  // beside a vertical edge would be blitted as a box.
+  enum class Split { Blittable, Projected };
+  static void addTexturedGrid(Mesh& mesh, const RectF& rect, const RectF& uv, Rgba color, int cols, int rows,
+                              Split split = Split::Blittable);
 
   // Segments of a full circle whose edge steps at most about 3 pixels.
   static int segmentsForRadius(float pixelRadius);

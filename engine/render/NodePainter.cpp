@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/MeshBuilder.h"
+#include "base/Log.h"
 #include "render/PerspectiveView.h"
 
 namespace engine {
@@ -25,31 +26,25 @@ bool near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, 
 
 }  // namespace
 
-Mat4f NodePainter::toMat4f(const Mat4& m) {
-  Mat4f r;
-  std::copy(std::begin(m.m), std::end(m.m), r.m.begin());
-  return r;
-}
-
-bool NodePainter::seesDesignPlane(const Mat4f& vp, float designWidth, float designHeight) {
-  Mat4f design = PerspectiveView::forDesign(designWidth, designHeight).viewProjection();
+bool NodePainter::seesDesignPlane(const Mat4& vp, float designWidth, float designHeight) {
+  Mat4 design = PerspectiveView::forDesign(designWidth, designHeight).viewProjection();
   // Only the x, y and w rows decide where a point lands; the depth row (planes) does not.
   for (int row : {0, 1, 3}) {
     for (int col = 0; col < 4; ++col) {
-      if (!near(vp.at(row, col), design.at(row, col))) return false;
+      if (!near(vp.m[col * 4 + row], design.m[col * 4 + row])) return false;
     }
   }
   return true;
 }
 
-void NodePainter::setCamera(const Mat4f& viewProjection, bool designPlane) {
+void NodePainter::setCamera(const Mat4& viewProjection, bool designPlane) {
   _viewProjection = viewProjection;
   _designPlane = designPlane;
 }
 
 void NodePainter::setNode(Node& node, const Mat4& world) {
   _node = &node;
-  _world = toMat4f(world);
+  _world = world;
   _flat = _designPlane && flat();
   if (_flat) {
     _affine.a = _world.m[0];
@@ -109,10 +104,41 @@ void NodePainter::drawLook(const Look& look, const RectF& r) {
   drawMesh(_scratch, nullptr);
 }
 
-void NodePainter::drawTexture(const Texture* texture, const RectF& rect, Rgba t) {
+void NodePainter::drawTexture(const Texture* texture, const RectF& rect, Rgba t, const RectF& uv) {
   if (!texture) return;
-  if (_flat) _canvas.drawTexture(_affine, *texture, rect, t);
-  else _canvas.drawTexture3D(_toClip, *texture, rect, t);
+  if (_flat) _canvas.drawTexture(_affine, *texture, rect, t, 1.0f, uv);
+  else _canvas.drawTexture3D(_toClip, *texture, rect, t, 1.0f, uv);
+}
+
+void NodePainter::drawPicturePart(const std::string& name, const RectF& rect, const RectF& source) {
+  const Texture* texture = _renderer.textures().get(name);
+  if (!texture || rect.w <= 0.0f || rect.h <= 0.0f) return;
+  float texW = static_cast<float>(texture->width()), texH = static_cast<float>(texture->height());
+  float srcW = source.w > 0.0f ? source.w : texW, srcH = source.h > 0.0f ? source.h : texH;
+  // One quad per repetition of the picture: SDL_RenderGeometry does not wrap texture coordinates.
+  float tilesX = std::ceil((source.x + srcW) / texW) - std::floor(source.x / texW);
+  float tilesY = std::ceil((source.y + srcH) / texH) - std::floor(source.y / texH);
+  if (tilesX * tilesY > kMaxTiles) {
+    log("RENDER", "picture %s repeated %.0f times: not drawn", name.c_str(), tilesX * tilesY);
+    return;
+  }
+  Rgba t = tint(Color4B::WHITE);
+  int quads = 0;  // float steps on huge coordinates could stall; the count bounds the walk
+  for (float sy = source.y; sy < source.y + srcH && quads <= kMaxTiles;) {
+    float rowEnd = std::min(source.y + srcH, (std::floor(sy / texH) + 1.0f) * texH);
+    for (float sx = source.x; sx < source.x + srcW && ++quads <= kMaxTiles;) {
+      float colEnd = std::min(source.x + srcW, (std::floor(sx / texW) + 1.0f) * texW);
+      float u0 = sx / texW - std::floor(sx / texW), v0 = sy / texH - std::floor(sy / texH);
+      RectF uv{u0, v0, (colEnd - sx) / texW, (rowEnd - sy) / texH};
+      // Source rows run down from the top; the node's y runs up.
+      float x0 = rect.x + (sx - source.x) / srcW * rect.w, x1 = rect.x + (colEnd - source.x) / srcW * rect.w;
+      float yTop = rect.y + rect.h - (sy - source.y) / srcH * rect.h;
+      float yBottom = rect.y + rect.h - (rowEnd - source.y) / srcH * rect.h;
+      drawTexture(texture, {x0, yBottom, x1 - x0, yTop - yBottom}, t, uv);
+      sx = colEnd;
+    }
+    sy = rowEnd;
+  }
 }
 
 void NodePainter::drawPicture(const std::string& name, const RectF& rect) {
@@ -128,6 +154,13 @@ TextImage NodePainter::drawText(const std::string& utf8, float fontSize, const C
   return image;
 }
 
+void NodePainter::pushClip(const RectF& local) {
+  // Behind the eye nothing of it shows: an empty clip.
+  _canvas.pushClip(Affine2D{}, designBounds(local).value_or(RectF{}));
+}
+
+void NodePainter::popClip() { _canvas.popClip(); }
+
 std::optional<RectF> NodePainter::designBounds(const RectF& r) const {
   const Point2 local[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -136,7 +169,7 @@ std::optional<RectF> NodePainter::designBounds(const RectF& r) const {
     if (_flat) {
       p = _affine.apply(local[i]);
     } else {
-      auto projected = clipToDesign(_toClip.apply(Vec3f{local[i].x, local[i].y, 0.0f}),
+      auto projected = clipToDesign(clipOf(_toClip, local[i].x, local[i].y),
                                     _canvas.viewport().designWidth(), _canvas.viewport().designHeight());
       if (!projected) return std::nullopt;
       p = *projected;

@@ -10,8 +10,14 @@ namespace {
 constexpr float kMinClipW = 1e-4f;
 }
 
-Mat4f PerspectiveView::viewProjection() const {
-  return Mat4f::perspective(fovYDegrees, aspect, nearPlane, farPlane) * Mat4f::lookAt(eye, target, up);
+Vec4f clipOf(const Mat4& t, float x, float y, float z) {
+  const float* m = t.m;
+  return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+          m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
+}
+
+Mat4 PerspectiveView::viewProjection() const {
+  return Mat4::perspective(fovYDegrees, aspect, nearPlane, farPlane) * Mat4::lookAt(eye, target, up);
 }
 
 PerspectiveView PerspectiveView::forDesign(float designWidth, float designHeight, float fovYDegrees) {

@@ -4,20 +4,29 @@
 
 #include <optional>
 
-#include "render/Mat4f.h"
+#include "base/Mat4.h"
+#include "render/Affine2D.h"
 
 namespace engine {
+
+// A point in clip space: x, y, z and the w its perspective divides by.
+struct Vec4f {
+  float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+};
+
+// m applied to the point (x, y, z, 1), without the divide.
+Vec4f clipOf(const Mat4& m, float x, float y, float z = 0.0f);
 
 struct PerspectiveView {
   float fovYDegrees = 60.0f;
   float aspect = 960.0f / 540.0f;
   float nearPlane = 10.0f;
   float farPlane = 5000.0f;
-  Vec3f eye{480.0f, 270.0f, 467.654f};
-  Vec3f target{480.0f, 270.0f, 0.0f};
-  Vec3f up{0.0f, 1.0f, 0.0f};
+  Vec3 eye{480.0f, 270.0f, 467.654f};
+  Vec3 target{480.0f, 270.0f, 0.0f};
+  Vec3 up{0.0f, 1.0f, 0.0f};
 
-  Mat4f viewProjection() const;
+  Mat4 viewProjection() const;
 
   // The camera a 2-D scene is seen through: the z = 0 plane maps one to one
   // onto the design area, so an untilted node looks exactly as drawn flat.

@@ -34,6 +34,8 @@ bool Renderer::init(const RendererConfig& config) {
   _canvas = std::make_unique<Canvas>(_renderer);
   _textures = std::make_unique<TextureCache>(_renderer);
   _texts = std::make_unique<TextCache>(_renderer, _fonts);
+  _pictureSizes = std::make_unique<TexturePictureSizes>(*_textures);
+  PictureSizes::set(_pictureSizes.get());
   openFont(config);
   updateViewport();
   gCurrent = this;
@@ -46,8 +48,6 @@ bool Renderer::openWindow(const RendererConfig& config) {
     return false;
   }
   _videoInitialised = true;
-  // Smooth scaling of pictures on a display; the offscreen frames stay exact (nearest) for comparisons.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   _window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.outputWidth,
                              config.outputHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (_window) {
@@ -92,6 +92,8 @@ void Renderer::openFont(const RendererConfig& config) {
 void Renderer::shutdown() {
   if (gCurrent == this) gCurrent = nullptr;
   if (FontMetrics* installed = &FontMetrics::get(); installed == &_metrics) FontMetrics::set(nullptr);
+  if (PictureSizes::get() == _pictureSizes.get()) PictureSizes::set(nullptr);
+  _pictureSizes.reset();
   // Textures belong to the SDL renderer: drop them first.
   _texts.reset();
   _textures.reset();

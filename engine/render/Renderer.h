@@ -2,7 +2,7 @@
 // vsynced renderer, or offscreen a software renderer on a surface (for
 // --headless and when there is no display). Owns the canvas of each frame, the
 // picture, font and text caches and the screen capture; installs the SDL_ttf
-// font metrics while it runs. Main thread only.
+// font metrics and the picture sizes while it runs. Main thread only.
 //
 //   beginFrame(clear) -> Canvas& ... draw ... -> endFrame()   once per frame
 #pragma once
@@ -17,6 +17,7 @@
 #include "render/ScreenCapture.h"
 #include "render/TextCache.h"
 #include "render/TextureCache.h"
+#include "render/TexturePictureSizes.h"
 #include "render/TtfFontMetrics.h"
 #include "render/Viewport.h"
 
@@ -100,6 +101,7 @@ class Renderer {
   std::unique_ptr<Canvas> _canvas;
   std::unique_ptr<TextureCache> _textures;
   std::unique_ptr<TextCache> _texts;
+  std::unique_ptr<TexturePictureSizes> _pictureSizes;
   FontCache _fonts;
   TtfFontMetrics _metrics{_fonts};
   ScreenCapture _capture;

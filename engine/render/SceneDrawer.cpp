@@ -1,12 +1,14 @@
-// SceneDrawer.cpp: camera passes, the depth-first walk, clipping and global z order.
+// SceneDrawer.cpp: camera passes over the shared draw order, with clipping ancestors.
 #include "render/SceneDrawer.h"
 
 #include <algorithm>
 
 #include "base/Camera.h"
 #include "base/Director.h"
+#include "base/DrawOrder.h"
 #include "base/Scene.h"
 #include "base/Size.h"
+#include "base/Sprite.h"
 #include "render/PerspectiveView.h"
 
 namespace engine {
@@ -44,78 +46,51 @@ void SceneDrawer::drawFrame(Scene* scene) {
   Canvas& canvas = _renderer.beginFrame(_clear);
   if (scene) {
     const Viewport& vp = _renderer.viewport();
+    collectDrawOrder(scene, _order, true);
     std::vector<Camera*> cameras = scene->getCameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->getDepth() < b->getDepth(); });
     bool ownDefault = std::any_of(cameras.begin(), cameras.end(), [](Camera* c) {
       return static_cast<unsigned short>(c->getCameraFlag()) == kDefaultFlag;
     });
     if (!ownDefault) {
-      drawPass(scene, canvas, PerspectiveView::forDesign(vp.designWidth(), vp.designHeight()).viewProjection(),
-               kDefaultFlag);
+      drawPass(canvas, PerspectiveView::forDesign(vp.designWidth(), vp.designHeight()).viewProjection(), kDefaultFlag);
     }
     for (Camera* camera : cameras) {
-      drawPass(scene, canvas, NodePainter::toMat4f(camera->getViewProjectionMatrix()),
-               static_cast<unsigned short>(camera->getCameraFlag()));
+      drawPass(canvas, camera->getViewProjectionMatrix(), static_cast<unsigned short>(camera->getCameraFlag()));
     }
   }
   _renderer.endFrame();
 }
 
-void SceneDrawer::drawPass(Scene* scene, Canvas& canvas, const Mat4f& viewProjection, unsigned short flag) {
-  _items.clear();
-  _lifted.clear();
-  collect(scene, Mat4{}, flag);
-  std::stable_sort(_lifted.begin(), _lifted.end(),
-                   [](const Item& a, const Item& b) { return a.node->getGlobalZOrder() < b.node->getGlobalZOrder(); });
+void SceneDrawer::drawPass(Canvas& canvas, const Mat4& viewProjection, unsigned short flag) {
   NodePainter painter(_renderer, canvas);
   const Viewport& vp = canvas.viewport();
   painter.setCamera(viewProjection, NodePainter::seesDesignPlane(viewProjection, vp.designWidth(), vp.designHeight()));
-  int clipDepth = 0;
-  auto firstAbove = std::find_if(_lifted.begin(), _lifted.end(), [](const Item& i) { return i.node->getGlobalZOrder() > 0; });
-  for (auto it = _lifted.begin(); it != firstAbove; ++it) run(*it, painter, canvas, clipDepth);
-  for (const Item& item : _items) run(item, painter, canvas, clipDepth);
-  for (auto it = firstAbove; it != _lifted.end(); ++it) run(*it, painter, canvas, clipDepth);
-}
-
-void SceneDrawer::collect(Node* node, const Mat4& parentWorld, unsigned short flag) {
-  if (!node->isVisible()) return;
-  sizeFromPicture(*node);
-  Mat4 world = parentWorld * node->getNodeToParentTransform();
-  bool clips = _clipTest && _clipTest(*node);
-  if (clips) _items.push_back({ItemKind::PushClip, node, world});
-  auto addSelf = [&] {
-    if (!(node->getCameraMask() & flag)) return;
-    (node->getGlobalZOrder() == 0.0f ? _items : _lifted).push_back({ItemKind::Draw, node, world});
-  };
-  const auto& children = node->getChildren();
-  size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], world, flag);
-  addSelf();
-  for (; i < children.size(); ++i) collect(children[i], world, flag);
-  if (clips) _items.push_back({ItemKind::PopClip, node, world});
-}
-
-void SceneDrawer::run(const Item& item, NodePainter& painter, Canvas& canvas, int& clipDepth) {
-  switch (item.kind) {
-    case ItemKind::Draw:
-      painter.setNode(*item.node, item.world);
-      drawNode(*item.node, painter);
-      break;
-    case ItemKind::PushClip: {
-      painter.setNode(*item.node, item.world);
-      const Size& size = item.node->getContentSize();
-      auto bounds = painter.designBounds({0, 0, size.width, size.height});
-      canvas.pushClip(Affine2D{}, bounds.value_or(RectF{}));
-      ++clipDepth;
-      break;
-    }
-    case ItemKind::PopClip:
-      if (clipDepth > 0) {
-        canvas.popClip();
-        --clipDepth;
+  std::vector<Node*> active;  // clipping ancestors in force, outermost first
+  for (Node* node : _order) {
+    if (!(node->getCameraMask() & flag)) continue;
+    clippingAncestors(node, _clips);
+    if (_clips != active) {
+      for (size_t i = 0; i < active.size(); ++i) painter.popClip();
+      for (Node* clip : _clips) {
+        painter.setNode(*clip, clip->getNodeToWorldTransform());
+        painter.pushClip({0, 0, clip->getContentSize().width, clip->getContentSize().height});
       }
-      break;
+      active = _clips;
+    }
+    painter.setNode(*node, node->getNodeToWorldTransform());
+    drawNode(*node, painter);
   }
+  for (size_t i = 0; i < active.size(); ++i) painter.popClip();
+}
+
+void SceneDrawer::clippingAncestors(const Node* node, std::vector<Node*>& out) const {
+  out.clear();
+  if (!_clipTest) return;
+  for (Node* p = node->getParent(); p; p = p->getParent()) {
+    if (_clipTest(*p)) out.push_back(p);
+  }
+  std::reverse(out.begin(), out.end());
 }
 
 void SceneDrawer::drawNode(Node& node, NodePainter& painter) {
@@ -125,15 +100,26 @@ void SceneDrawer::drawNode(Node& node, NodePainter& painter) {
   const Look& look = node.getLook();
   if (!look.isDrawn()) return;
   const Size& size = node.getContentSize();
-  painter.drawLook(look, {0, 0, size.width, size.height});
-}
-
-void SceneDrawer::sizeFromPicture(Node& node) {
-  const Look& look = node.getLook();
-  if (look.kind != Look::Kind::Picture || node.getContentSize().width != 0.0f || node.getContentSize().height != 0.0f) return;
-  if (const Texture* t = _renderer.textures().get(look.picture)) {
-    node.setContentSize(Size(static_cast<float>(t->width()), static_cast<float>(t->height())));
+  RectF rect{0, 0, size.width, size.height};
+  if (look.kind != Look::Kind::Picture) {
+    painter.drawLook(look, rect);
+    return;
   }
+  auto* sprite = dynamic_cast<Sprite*>(&node);
+  RectF source;
+  if (sprite) {
+    const Rect& r = sprite->getTextureRect();
+    source = {r.origin.x, r.origin.y, r.size.width, r.size.height};
+  }
+  if (size == Size::ZERO) {
+    // Unsized: the picture at its own size, placed by the anchor.
+    const Texture* texture = _renderer.textures().get(look.picture);
+    if (!texture) return;
+    float w = source.w > 0 ? source.w : static_cast<float>(texture->width());
+    float h = source.h > 0 ? source.h : static_cast<float>(texture->height());
+    rect = {-node.getAnchorPoint().x * w, -node.getAnchorPoint().y * h, w, h};
+  }
+  painter.drawPicturePart(look.picture, rect, source);
 }
 
 }  // namespace engine

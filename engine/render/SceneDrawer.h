@@ -3,10 +3,11 @@
 // (unless the scene has a camera of that flag), then the scene's cameras in
 // increasing depth each draw the nodes of their flag, with their 3-D rotation.
 //
-//   per node: hidden -> skip subtree; children with z < 0, the node, the other
-//   children; displayed (cascaded) opacity and colour; a clipping node limits
-//   its subtree to its content rectangle; nodes with a global z other than 0
-//   are drawn before (below 0) or after (above 0) the tree, sorted, unclipped.
+//   order: collectDrawOrder (hidden subtrees left out; children with z < 0,
+//   the node, the other children; then stable by global z), the same order
+//   touches are offered in, reversed. Each node is drawn with its displayed
+//   (cascaded) opacity and colour, inside the content rectangles of its
+//   clipping ancestors (scroll views), wherever its global z puts it.
 //
 // Main thread only.
 #pragma once
@@ -49,18 +50,9 @@ class SceneDrawer {
   void drawFrame(Scene* scene);
 
  private:
-  enum class ItemKind { Draw, PushClip, PopClip };
-  struct Item {
-    ItemKind kind;
-    Node* node;
-    Mat4 world;
-  };
-
-  void drawPass(Scene* scene, Canvas& canvas, const Mat4f& viewProjection, unsigned short flag);
-  void collect(Node* node, const Mat4& parentWorld, unsigned short flag);
-  void run(const Item& item, NodePainter& painter, Canvas& canvas, int& clipDepth);
+  void drawPass(Canvas& canvas, const Mat4& viewProjection, unsigned short flag);
+  void clippingAncestors(const Node* node, std::vector<Node*>& out) const;
   void drawNode(Node& node, NodePainter& painter);
-  void sizeFromPicture(Node& node);
 
   Renderer& _renderer;
   Director* _director = nullptr;
@@ -69,8 +61,8 @@ class SceneDrawer {
   ClipTest _clipTest;
   ScreenshotSchedule _screenshots;
   Rgba _clear{0, 0, 0, 255};
-  std::vector<Item> _items;
-  std::vector<Item> _lifted;  // nodes with a global z other than 0
+  std::vector<Node*> _order;  // this frame's draw order (base/DrawOrder), shared with touch dispatch
+  std::vector<Node*> _clips;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOgg.h"
 #include "base/Log.h"
 #include "sound/OggVorbisBuffer.h"
 #include "sound/Sound.h"
@@ -75,8 +76,10 @@ std::vector<unsigned char> synthWav(double seconds) {
   return v;
 }
 
+}  // namespace
+
 // The 120 s 48 kHz stereo Ogg of the decode benchmark, made once in the build tree.
-std::string benchOggPath() {
+std::string bench_support::benchOggPath() {
   const std::string dir = testing_support::buildPath("bench/sound");
   const std::string ogg = dir + "/bgm120.ogg";
   if (std::filesystem::exists(ogg)) return ogg;
@@ -91,6 +94,10 @@ std::string benchOggPath() {
   std::filesystem::remove(wav);
   return ogg;
 }
+
+namespace {
+
+using bench_support::benchOggPath;
 
 void BM_MixBlock(benchmark::State& state) {
   engine::setLogQuiet(true);

@@ -30,9 +30,25 @@ ChartRules ChartRules::hard() { return {0.25, 125.0, 220.0, 90.0, 1, 1.5, 3, 2, 
 
 int ChartMaker::ms(double beat) const { return static_cast<int>(std::lround(_score.tempo.msAt(beat))); }
 
-int ChartMaker::laneOf(int pitch) const {
-  const double rel = static_cast<double>(pitch - _score.leadLow) / (_score.leadHigh - _score.leadLow);
+int ChartMaker::laneOf(int pitch, int low, int high) const {
+  const double rel = static_cast<double>(pitch - low) / std::max(1, high - low);
   return std::clamp(static_cast<int>(std::lround(rel * (kLanes - 1))), 0, kLanes - 1);
+}
+
+// Lowest and highest melody pitch of the section holding each melody note: a verse sits
+// lower than a chorus, and both should still spread over all lanes.
+std::vector<std::pair<int, int>> ChartMaker::sectionRanges(const std::vector<ScoreNote>& lead) const {
+  std::vector<std::pair<int, int>> ranges(_score.sections.size(), {127, 0});
+  std::vector<size_t> sectionOf;
+  for (const auto& n : lead) {
+    size_t s = 0;
+    while (s + 1 < _score.sections.size() && _score.sections[s + 1].startBeat <= n.beat) ++s;
+    ranges[s] = {std::min(ranges[s].first, n.pitch), std::max(ranges[s].second, n.pitch)};
+    sectionOf.push_back(s);
+  }
+  std::vector<std::pair<int, int>> out;
+  for (size_t s : sectionOf) out.push_back(ranges[s]);
+  return out;
 }
 
 std::vector<ChartMaker::Candidate> ChartMaker::candidates(const ChartRules& rules) const {
@@ -53,8 +69,10 @@ std::vector<ChartMaker::Candidate> ChartMaker::candidates(const ChartRules& rule
   }
 
   std::vector<Candidate> out;
+  const auto ranges = sectionRanges(lead);
   for (size_t i = 0; i < lead.size(); ++i) {
-    out.push_back({lead[i].beat, lead[i].length, laneOf(lead[i].pitch), run[i] != false, accents.count(lead[i].beat) > 0});
+    const int lane = laneOf(lead[i].pitch, ranges[i].first, ranges[i].second);
+    out.push_back({lead[i].beat, lead[i].length, lane, run[i], accents.count(lead[i].beat) > 0});
   }
 
   // Drums carry the chart where there is no melody (intro, outro, breaks).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Chart.h"
@@ -45,7 +46,8 @@ class ChartMaker {
   std::vector<ChartNote> notesFor(const ChartRules& rules, uint64_t seed) const;
   void commonLines(Chart& chart) const;
   int ms(double beat) const;
-  int laneOf(int pitch) const;
+  int laneOf(int pitch, int low, int high) const;
+  std::vector<std::pair<int, int>> sectionRanges(const std::vector<ScoreNote>& lead) const;
 
   const Score& _score;
   uint64_t _seed;

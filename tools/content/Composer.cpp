@@ -59,14 +59,6 @@ Score Composer::compose(double minSeconds, double maxSeconds, bool tempoChange) 
       writeDrums(score, section, bar, beforeChorus && bar == section.bars - 1);
     }
   }
-  int low = 127, high = 0;
-  for (const auto& n : score.notes) {
-    if (n.part != Part::Lead) continue;
-    low = std::min(low, n.pitch);
-    high = std::max(high, n.pitch);
-  }
-  score.leadLow = low;
-  score.leadHigh = std::max(high, low + 1);
   return score;
 }
 

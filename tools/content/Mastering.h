@@ -7,7 +7,7 @@ namespace content {
 
 struct LoudnessTarget {
   float rmsDb = -16.0f;      // gated RMS, dB below full scale
-  float ceilingDb = -1.5f;   // no sample above this after limiting
+  float ceilingDb = -2.0f;   // no sample above this after limiting (the codec overshoots a little)
 };
 
 // Gated RMS in dB: 50 ms blocks more than 20 dB below the loudest block are left out,

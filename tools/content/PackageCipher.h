@@ -11,8 +11,8 @@ namespace content {
 std::string filterKey(const std::string& key);
 
 // Blowfish ECB over whole 8-byte blocks, each block read as two little-endian 32-bit
-// halves. The input must be a whole number of blocks (the package writer pads the ZIP).
-// Kept apart so it can move to the game's Crypto::encodeBlowfish once the tool may use it.
+// halves, through the game's own Crypto. The input must be a whole number of blocks (the
+// package writer pads the ZIP); empty when it is not, or when the key filters to nothing.
 std::vector<uint8_t> encipherPackage(const std::vector<uint8_t>& plain, const std::string& key);
 
 }  // namespace content

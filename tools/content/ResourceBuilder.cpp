@@ -40,6 +40,10 @@ bool ResourceBuilder::buildSounds() const {
     for (const auto& [name, grade] : grades) {
       sounds.push_back({std::string("parts/se/") + theme + "/" + name + ".ogg", SoundEffects::judge(theme, grade)});
     }
+    // The play copies a skin's telop files into its runtime skin folder, where the flow finds them.
+    for (const char* telop : SoundEffects::kTelops) {
+      sounds.push_back({std::string("parts/skin/") + theme + "/res/telop/resources/" + telop + ".ogg", SoundEffects::telop(theme, telop)});
+    }
   }
   bool ok = true;
   int serial = 100;

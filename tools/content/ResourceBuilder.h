@@ -11,7 +11,8 @@ class ResourceBuilder {
 
   explicit ResourceBuilder(std::string outDir) : _outDir(std::move(outDir)) {}
 
-  // "se/", "bgm/", "parts/se/<theme>/", "resources/", "parts/thumbnail/<theme>/"; false on any failure.
+  // "se/", "bgm/", "parts/se/<theme>/", "parts/skin/<theme>/res/telop/resources/", "resources/",
+  // "parts/thumbnail/<theme>/"; false on any failure.
   bool build() const;
 
  private:

@@ -30,8 +30,6 @@ struct Score {
   TempoMap tempo{120.0};
   int beatsPerBar = 4;
   double totalBeats = 0.0;      // end of the last bar
-  int leadLow = 60;             // lowest and highest lead pitch, for mapping pitch to lanes
-  int leadHigh = 84;
   std::vector<Section> sections;
   std::vector<ScoreNote> notes;  // in no particular order
 };

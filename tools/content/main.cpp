@@ -1,6 +1,7 @@
 // main.cpp: korumeli-content, the generator of the demo content tree and of the game's own sounds and pictures.
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,5 +69,6 @@ int main(int argc, char** argv) {
   if (!tree.outDir.empty()) ok = content::ContentTreeBuilder(tree).build() && ok;
   IMG_Quit();
   TTF_Quit();
+  FcFini();  // releases fontconfig's cache, which leak checkers would report
   return ok ? 0 : 1;
 }

@@ -1,7 +1,16 @@
-// Judge.h: verdicts on chart events: timing windows, lane tests and the road scale.
+// Judge.h: verdicts on chart events: timing windows, lane tests, the road scale,
+// and the per-frame judging of the touches of a play.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/Node.h"
+#include "base/Vec2.h"
+#include "input/Touch.h"
 
 // Verdict on one event. Lower is better; verdicts are compared numerically.
 enum JUDGE : int32_t {
@@ -12,9 +21,15 @@ enum JUDGE : int32_t {
   JUDGE_MISS = 4,
 };
 
+class ConditionRate;
+class JudgeField;
+class JudgeSeManager;
+struct sequence_t;
+
 // The static tests need no play state: the object manager's nearest-note search
-// uses them too. The per-frame judging of touches belongs here as well.
-class Judge {
+// uses them too. A Judge node collects the touches of one play between frames
+// and turns them into verdicts once per frame. Main thread only.
+class Judge : public engine::Node {
  public:
   // Timing windows in ms. The normal set judges taps; the light set judges
   // long-note releases, loose notes and notes passing unplayed.
@@ -60,4 +75,76 @@ class Judge {
 
   // Centre of lane `key` at the judge line in design x, after the road's scale.
   static float laneX(int key);
+
+  // ---- one play ------------------------------------------------------------------
+
+  // One finger as the judge sees it.
+  struct touch_info_t {
+    engine::Vec2 pos;            // design coordinates; only x is used
+    int32_t id = 0;              // the engine's touch id
+    sequence_t* hold = nullptr;  // the long-note head this finger holds
+    int64_t time = 0;            // play time when the touch event arrived, ms
+  };
+
+  // What a play hands its judge.
+  struct context_t {
+    int noteNum = 0;                       // judgements of the played difficulty
+    int roadDegree = 2;                    // road tilt setting 0..10 (clamped)
+    std::function<int64_t()> currentTime;  // the play clock, ms
+    std::function<bool()> isPlaying;       // touches count only while this is true
+    ConditionRate* conditionRate = nullptr;  // may be null
+    JudgeSeManager* judgeSe = nullptr;       // may be null: no sounds
+  };
+
+  static Judge* create(const context_t& context);
+  bool init() override;  // counters to 0, note count, touch handlers registered on this node
+
+  void reset();    // combo and counts to 0
+  void onPause();  // forgets every touch: holds are lost over a pause
+
+  // The per-frame step: new touches, releases, the sweep of passing notes, the
+  // frame's judge sounds. eventList: the played difficulty's list.
+  void judge(int64_t now, JudgeField* manager, std::shared_ptr<std::deque<sequence_t>>* eventList);
+  // Records one verdict and tells the field, the gauge and the counters.
+  void setJudge(int32_t touchId, JudgeField* manager, sequence_t* event, JUDGE grade, bool showHit);
+
+  bool isFullCombo() const;         // no miss; false for a play without notes
+  bool isPerfectFullCombo() const;  // and every verdict perfect
+  void aggregate(int32_t result);   // the figures to PlayData with this RESULT_TYPE
+
+  // The touch handlers, as the dispatcher calls them.
+  void onTouchesBegan(const std::vector<engine::Touch>& touches);
+  void onTouchesMoved(const std::vector<engine::Touch>& touches);
+  void onTouchesEnded(const std::vector<engine::Touch>& touches);
+  void onTouchesCancelled(const std::vector<engine::Touch>& touches);
+
+  int getMaxCombo() const { return maxCombo; }
+  int getCombo() const { return combo; }
+  int getNoteNum() const { return noteNum; }
+  int getPerfectCount() const { return perfectCount; }
+  int getGreatCount() const { return greatCount; }
+  int getGoodCount() const { return goodCount; }
+  int getMissCount() const { return missCount; }
+  const std::deque<touch_info_t>& getActiveTouches() const { return activeTouches; }
+
+ private:
+  Judge() = default;
+  bool playing() const { return !_context.isPlaying || _context.isPlaying(); }
+  int64_t now() const { return _context.currentTime ? _context.currentTime() : 0; }
+  void judgeNewTouches(JudgeField* manager);
+  void judgeReleases(JudgeField* manager, std::deque<sequence_t>& events);
+  void sweep(int64_t now, JudgeField* manager, std::deque<sequence_t>& events, JUDGE& seNormal, JUDGE& seLoose);
+  void playFrameSounds(JUDGE seNormal, JUDGE seLoose);
+
+  std::deque<touch_info_t> beganTouches;
+  std::deque<touch_info_t> endedTouches;
+  std::deque<touch_info_t> activeTouches;  // oldest first
+  int maxCombo = 0;
+  int combo = 0;
+  int noteNum = 0;
+  int perfectCount = 0;
+  int greatCount = 0;
+  int goodCount = 0;
+  int missCount = 0;
+  context_t _context;
 };

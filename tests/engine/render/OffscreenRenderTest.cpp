@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ImageCompare.h"
@@ -18,7 +19,7 @@ namespace {
 
 using engine::Affine2D;
 using engine::Fill;
-using engine::Mat4f;
+using engine::Mat4;
 using engine::Renderer;
 using engine::RendererConfig;
 using engine::Rgba;
@@ -67,8 +68,8 @@ class OffscreenRender : public ::testing::Test {
       canvas.drawTexture(id, *text.texture, {40, 150, text.width, text.height}, {});
     }
     // A picture lying on a road tipped back, seen through the design camera.
-    Mat4f toClip = engine::PerspectiveView::forDesign(960, 540).viewProjection() * Mat4f::translation(560, 10, 0) *
-                   Mat4f::rotationX(-55);
+    Mat4 toClip = engine::PerspectiveView::forDesign(960, 540).viewProjection() * Mat4::translation(560, 10, 0) *
+                  Mat4::rotationX(-55);
     canvas.drawTexture3D(toClip, *tex, {0, 0, 360, 200}, {});
     renderer.endFrame();
   }
@@ -237,6 +238,25 @@ TEST_F(OffscreenRender, ScreenshotOptionSavesTheFrameOfItsNumber) {
   EXPECT_EQ(render_test::pixelAt(third, 300, 270).r, 255);  // the third frame's circle
   EXPECT_EQ(render_test::pixelAt(third, 400, 270).r, kNavy.r);
   SDL_FreeSurface(third);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RendererFallback, NoDisplayMeansOffscreen) {
+  const char* previous = std::getenv("SDL_VIDEODRIVER");
+  std::string saved = previous ? previous : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  engine::Renderer renderer;
+  engine::setLogQuiet(true);
+  bool opened = renderer.init({});  // a window was asked for
+  engine::setLogQuiet(false);
+  if (previous) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(renderer.isHeadless());
+  EXPECT_EQ(renderer.viewport().outputWidth(), 960);
 }
 
 }  // namespace

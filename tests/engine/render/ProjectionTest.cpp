@@ -4,17 +4,16 @@
 #include <cmath>
 
 #include "render/Affine2D.h"
-#include "render/Mat4f.h"
 #include "render/PerspectiveView.h"
 #include "render/Viewport.h"
 
 namespace {
 
 using engine::Affine2D;
-using engine::Mat4f;
+using engine::Mat4;
 using engine::PerspectiveView;
 using engine::Point2;
-using engine::Vec3f;
+using engine::Vec3;
 using engine::Viewport;
 using engine::ViewportPolicy;
 
@@ -30,19 +29,18 @@ TEST(Affine2D, ComposesInnerFirstAndRotatesClockwise) {
   EXPECT_NEAR(q.y, 20.0f, kEps);
 }
 
-TEST(Mat4f, RotationsAndProductMatchTheAffineForm) {
+TEST(PerspectiveView, ClipOfKeepsWForAffineMatrices) {
   struct Case {
-    Mat4f m;
-    Vec3f in, out;
+    Mat4 m;
+    Vec3 in, out;
   } cases[] = {
-      {Mat4f::rotationX(90), {0, 1, 0}, {0, 0, 1}},
-      {Mat4f::rotationY(90), {0, 0, 1}, {1, 0, 0}},
-      {Mat4f::rotationZ(90), {1, 0, 0}, {0, 1, 0}},
-      {Mat4f::translation(1, 2, 3) * Mat4f::scaling(2, 2, 2), {1, 1, 1}, {3, 4, 5}},
-      {Mat4f::fromAffine(Affine2D::translation(5, 6) * Affine2D::rotation(90)), {1, 0, 0}, {5, 5, 0}},
+      {Mat4::rotationX(90), {0, 1, 0}, {0, 0, 1}},
+      {Mat4::rotationY(90), {0, 0, 1}, {1, 0, 0}},
+      {Mat4::rotationZ(90), {1, 0, 0}, {0, 1, 0}},
+      {Mat4::translation(1, 2, 3) * Mat4::scaling(2, 2, 2), {1, 1, 1}, {3, 4, 5}},
   };
   for (const Case& c : cases) {
-    engine::Vec4f r = c.m.apply(c.in);
+    engine::Vec4f r = engine::clipOf(c.m, c.in.x, c.in.y, c.in.z);
     EXPECT_NEAR(r.x, c.out.x, kEps);
     EXPECT_NEAR(r.y, c.out.y, kEps);
     EXPECT_NEAR(r.z, c.out.z, kEps);
@@ -53,28 +51,28 @@ TEST(Mat4f, RotationsAndProductMatchTheAffineForm) {
 TEST(PerspectiveView, DesignCameraMapsThePlaneOneToOne) {
   EXPECT_NEAR(engine::eyeDistanceFor(540, 60), 467.654f, 0.01f);
   PerspectiveView view = PerspectiveView::forDesign(960, 540);
-  Mat4f vp = view.viewProjection();
+  Mat4 vp = view.viewProjection();
   for (Point2 p : {Point2{0, 0}, Point2{960, 540}, Point2{480, 270}, Point2{123.5f, 400.25f}}) {
-    auto d = engine::clipToDesign(vp.apply(Vec3f{p.x, p.y, 0}), 960, 540);
+    auto d = engine::clipToDesign(engine::clipOf(vp, p.x, p.y), 960, 540);
     ASSERT_TRUE(d);
     EXPECT_NEAR(d->x, p.x, 0.01f);
     EXPECT_NEAR(d->y, p.y, 0.01f);
   }
   // Nearer than the plane looks bigger, farther smaller, behind the eye not at all.
-  auto nearer = engine::clipToDesign(vp.apply(Vec3f{960, 270, 100}), 960, 540);
-  auto farther = engine::clipToDesign(vp.apply(Vec3f{960, 270, -100}), 960, 540);
+  auto nearer = engine::clipToDesign(engine::clipOf(vp, 960, 270, 100), 960, 540);
+  auto farther = engine::clipToDesign(engine::clipOf(vp, 960, 270, -100), 960, 540);
   ASSERT_TRUE(nearer && farther);
   EXPECT_GT(nearer->x, 960.0f);
   EXPECT_LT(farther->x, 960.0f);
-  EXPECT_FALSE(engine::clipToDesign(vp.apply(Vec3f{480, 270, 500}), 960, 540));
+  EXPECT_FALSE(engine::clipToDesign(engine::clipOf(vp, 480, 270, 500), 960, 540));
 }
 
 TEST(PerspectiveView, RoadTiltedAwayNarrowsTowardTheTop) {
   // The play field: a 960-wide road standing on the bottom edge, tipped back by 45 degrees.
   PerspectiveView view = PerspectiveView::forDesign(960, 540);
-  Mat4f toClip = view.viewProjection() * Mat4f::translation(480, 0, 0) * Mat4f::rotationX(-45) *
-                 Mat4f::translation(-480, 0, 0);
-  auto project = [&](float x, float y) { return *engine::clipToDesign(toClip.apply(Vec3f{x, y, 0}), 960, 540); };
+  Mat4 toClip = view.viewProjection() * Mat4::translation(480, 0, 0) * Mat4::rotationX(-45) *
+                Mat4::translation(-480, 0, 0);
+  auto project = [&](float x, float y) { return *engine::clipToDesign(engine::clipOf(toClip, x, y), 960, 540); };
   float bottomWidth = project(960, 0).x - project(0, 0).x;
   float topWidth = project(960, 600).x - project(0, 600).x;
   EXPECT_NEAR(bottomWidth, 960.0f, 0.01f);  // the edge on the plane keeps its size

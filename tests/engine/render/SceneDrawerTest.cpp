@@ -7,9 +7,14 @@
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
+#include "base/Log.h"
 #include "base/Scene.h"
 #include "base/Sprite.h"
+#include "layout/LayoutReader.h"
+#include "platform/FileUtils.h"
 #include "render/SceneDrawer.h"
+#include "render/WidgetDrawing.h"
+#include "ui/ScrollView.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -171,6 +176,86 @@ TEST_F(SceneDrawerTest, PictureSizesItsSpriteAndThePurgeEmptiesTheCaches) {
   EXPECT_GT(renderer.textures().size(), 0u);
   Director::getInstance()->purgeCachedData();
   EXPECT_EQ(renderer.textures().size(), 0u);
+}
+
+// A screen as the game builds them: a layout file with a panel, labels, a bar,
+// a button, a text field's hint, a scroll view clipping its rows and a tilted picture.
+TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
+  WidgetDrawing::install(drawer);
+  FileUtils* files = FileUtils::getInstance();
+  std::vector<std::string> searchPaths = files->getSearchPaths();
+  files->addSearchPath(picture.substr(0, picture.rfind('/')));
+  auto renderLayout = [&](const std::function<void(Node*)>& change) {
+    Director* d = Director::getInstance();
+    d->end();
+    Scene* scene = Scene::create();
+    Node* layout = LayoutReader::createNode(testing_support::dataPath("render/screen.csb"));
+    EXPECT_NE(layout, nullptr);
+    if (!layout) return static_cast<SDL_Surface*>(nullptr);
+    change(layout);
+    scene->addChild(layout);
+    d->runWithScene(scene);
+    d->mainLoop(1.0f / 60);
+    return renderer.readFrame();
+  };
+  SDL_Surface* drawn = renderLayout([](Node*) {});
+  ASSERT_NE(drawn, nullptr);
+  SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/screen.png"), drawn);
+  ASSERT_NE(reference, nullptr) << "tests/data/render/screen.png missing";
+  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+
+  std::vector<std::function<void(Node*)>> changes = {
+      [](Node* root) { root->getChildByName("panel")->setPositionX(46); },
+      [](Node* root) { root->getChildByPath("scroll/dot")->setVisible(false); },
+      [](Node* root) { static_cast<ScrollView*>(root->getChildByName("scroll"))->setClippingEnabled(false); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SDL_Surface* other = renderLayout(changes[i]);
+    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50) << "change " << i;
+    SDL_FreeSurface(other);
+  }
+  files->setSearchPaths(searchPaths);
+  SDL_FreeSurface(reference);
+  SDL_FreeSurface(drawn);
+}
+
+TEST_F(SceneDrawerTest, TextureRectanglesCutAndRepeatThePicture) {
+  Director* d = Director::getInstance();
+  d->end();
+  Scene* scene = Scene::create();
+  Sprite* repeated = Sprite::create(picture);  // two pictures side by side
+  repeated->setAnchorPoint(Vec2::ZERO);
+  repeated->setTextureRect(Rect(0, 0, 128, 64));
+  repeated->setPosition(100, 100);
+  scene->addChild(repeated);
+  Sprite* corner = Sprite::create(picture);  // the top-right quarter, stretched
+  corner->setAnchorPoint(Vec2::ZERO);
+  corner->setTextureRect(Rect(32, 0, 32, 32));
+  corner->setContentSize(Size(64, 64));
+  corner->setPosition(300, 100);
+  scene->addChild(corner);
+  Sprite* absurd = Sprite::create(picture);
+  absurd->setTextureRect(Rect(0, 0, 1e7f, 1e7f));
+  absurd->setScale(1e-5f);
+  scene->addChild(absurd);
+  d->runWithScene(scene);
+  setLogQuiet(true);
+  d->mainLoop(1.0f / 60);
+  setLogQuiet(false);
+  SDL_Surface* s = renderer.readFrame();
+  auto at = [&](int x, int y) { return render_test::pixelAt(s, x, 539 - y); };
+  EXPECT_EQ(repeated->getContentSize(), Size(128, 64));
+  for (int y : {110, 150}) {
+    for (int x : {110, 140}) {
+      SDL_Color left = at(x, y), right = at(x + 64, y);
+      EXPECT_EQ(left.r, right.r) << x << "," << y;
+      EXPECT_EQ(left.b, right.b) << x << "," << y;
+    }
+  }
+  SDL_Color quarter = at(340, 140);
+  EXPECT_EQ(quarter.r, 240);  // top-right quadrant: magenta
+  EXPECT_EQ(quarter.b, 220);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ TEST(RendererWindow, DrawsAFrameAndCapturesIt) {
   EXPECT_EQ(centre[0], 232);
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(saved);
+
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  EXPECT_TRUE(renderer.handleEvent(f11));
+  EXPECT_TRUE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_TRUE(renderer.handleEvent(f11));
+  EXPECT_FALSE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace

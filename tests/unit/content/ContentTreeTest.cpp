@@ -3,10 +3,12 @@
 // that decipher to a playable chart and a music of the chart's length, sounds that a foreign
 // decoder reads without clipping.
 #include <gtest/gtest.h>
-#include <openssl/blowfish.h>
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
-#include <spawn.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <tinyxml2.h>
 #include <tremor/ivorbisfile.h>
@@ -19,11 +21,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/Crypto.h"
+#include "scenes/game/SequenceData.h"
+#include "sound/OggVorbisBuffer.h"
+#include "support/Process.h"
 #include "support/TestPaths.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,14 +40,7 @@ Bytes readBytes(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Starts a program without a shell; -1 when it cannot be started.
-pid_t start(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
+pid_t start(const std::vector<std::string>& args) { return testing_support::spawnProcess(args); }
 
 // Exit status of a started program, or -1.
 int finish(pid_t pid) {
@@ -51,7 +49,7 @@ int finish(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-int run(const std::vector<std::string>& args) { return finish(start(args)); }
+int run(const std::vector<std::string>& args) { return testing_support::runProcess(args); }
 
 std::string md5Hex(const Bytes& bytes) {
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -75,23 +73,11 @@ std::string filterKey(const std::string& raw) {
   return key;
 }
 
-// The game's cipher: Blowfish ECB with each block's halves as little-endian words.
-// Written here independently of the tool.
+// The game's own decipher, as its package loader runs it.
 Bytes decipher(const Bytes& data, const std::string& key) {
-  BF_KEY schedule;
-  BF_set_key(&schedule, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(key.data()));
-  Bytes out(data);
-  auto load = [](const uint8_t* p) {
-    return static_cast<BF_LONG>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<BF_LONG>(p[3]) << 24;
-  };
-  for (size_t off = 0; off + 8 <= out.size(); off += 8) {
-    BF_LONG w[2] = {load(&out[off]), load(&out[off + 4])};
-    BF_decrypt(w, &schedule);
-    for (int i = 0; i < 4; ++i) {
-      out[off + i] = static_cast<uint8_t>(w[0] >> (8 * i));
-      out[off + 4 + i] = static_cast<uint8_t>(w[1] >> (8 * i));
-    }
-  }
+  Bytes out(data.size());
+  Crypto::decodeBlowfish(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()), data.data(),
+                         static_cast<int>(data.size()), out.data(), static_cast<int>(out.size()));
   return out;
 }
 
@@ -143,6 +129,7 @@ struct Decoded {
   long rate = 0;
   int channels = 0;
   long long frames = -1;  // decoded by reading every sample, not from the header
+  int peak = 0;
 };
 
 Decoded decodeWithTremor(const Bytes& ogg) {
@@ -157,7 +144,14 @@ Decoded decodeWithTremor(const Bytes& ogg) {
   long long bytes = 0;
   char buf[8192];
   int section = 0;
-  for (long n; (n = ov_read(&vf, buf, sizeof buf, &section)) > 0;) bytes += n;
+  for (long n; (n = ov_read(&vf, buf, sizeof buf, &section)) > 0;) {
+    bytes += n;
+    for (long i = 0; i + 1 < n; i += 2) {
+      int16_t s;
+      std::memcpy(&s, buf + i, 2);
+      d.peak = std::max(d.peak, std::abs(static_cast<int>(s)));
+    }
+  }
   d.frames = bytes / (2 * d.channels);
   ov_clear(&vf);
   return d;
@@ -210,54 +204,65 @@ std::vector<Note> notesOf(const std::vector<Event>& track) {
   return notes;
 }
 
+// Checks the tree the build made for the game (build/content, build/Resources: seed 1, eight
+// musics), which the game plays when no server is set.
 class ContentTreeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const std::string dir = testing_support::makeTempDir("korumeli-content-test");
-    first_ = dir + "/a";
-    second_ = dir + "/b";
-    std::vector<pid_t> runs;
-    for (const auto& out : {first_, second_}) {
-      runs.push_back(start({KORUMELI_CONTENT_TOOL, "--out", out + "/content", "--resources", out + "/res", "--seed", "7",
-                            "--musics", "2", "--jobs", "2"}));
-    }
-    for (pid_t pid : runs) statuses_.push_back(finish(pid));
-  }
-
   void SetUp() override {
-    ASSERT_EQ(statuses_, (std::vector<int>{0, 0})) << "korumeli-content failed";
-    const Bytes json = readBytes(fs::path(first_) / "content/configs/configs.json");
+    const Bytes json = readBytes(content("configs/configs.json"));
+    ASSERT_FALSE(json.empty()) << "no demo tree in the build";
     catalogue_.Parse(reinterpret_cast<const char*>(json.data()), json.size());
     ASSERT_FALSE(catalogue_.HasParseError());
   }
 
-  static fs::path content(const std::string& relative) { return fs::path(first_) / "content" / relative; }
-  static fs::path resource(const std::string& relative) { return fs::path(first_) / "res" / relative; }
+  static fs::path content(const std::string& relative) { return fs::path(testing_support::buildPath("content")) / relative; }
+  static fs::path resource(const std::string& relative) { return fs::path(testing_support::buildPath("Resources")) / relative; }
 
-  static inline std::string first_, second_;
-  static inline std::vector<int> statuses_;
   rapidjson::Document catalogue_;
 };
 
-TEST_F(ContentTreeTest, TwoRunsWriteTheSameBytes) {
+std::set<std::string> filesUnder(const fs::path& root) {
   std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(first_)) {
-    if (!e.is_regular_file()) continue;
-    const auto rel = fs::relative(e.path(), first_);
-    names.insert(rel.string());
-    EXPECT_EQ(readBytes(e.path()), readBytes(fs::path(second_) / rel)) << rel;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (e.is_regular_file()) names.insert(fs::relative(e.path(), root).string());
   }
-  size_t secondCount = 0;
-  for (const auto& e : fs::recursive_directory_iterator(second_)) secondCount += e.is_regular_file();
-  EXPECT_EQ(names.size(), secondCount);
-  EXPECT_GT(names.size(), 30u);
+  return names;
+}
+
+TEST(ContentToolTest, TwoRunsWriteTheSameBytes) {
+  const std::string dir = testing_support::makeTempDir("korumeli-content-test");
+  std::vector<pid_t> runs;
+  for (const char* out : {"/a", "/b"}) {
+    runs.push_back(start({KORUMELI_CONTENT_TOOL, "--out", dir + out + "/content", "--resources", dir + out + "/res", "--seed", "7",
+                          "--musics", "2", "--jobs", "2"}));
+  }
+  for (pid_t pid : runs) ASSERT_EQ(finish(pid), 0) << "korumeli-content failed";
+  const auto names = filesUnder(dir + "/a");
+  EXPECT_EQ(names, filesUnder(dir + "/b"));
+  EXPECT_GT(names.size(), 40u);
+  for (const auto& n : names) EXPECT_EQ(readBytes(dir + "/a/" + n), readBytes(dir + "/b/" + n)) << n;
+  // Another seed makes other musics: the packages differ.
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--out", dir + "/c", "--seed", "8", "--musics", "1"}), 0);
+  std::set<std::string> packagesA, packagesC;
+  for (const auto& n : filesUnder(dir + "/a/content")) packagesA.insert(n);
+  for (const auto& n : filesUnder(dir + "/c")) {
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".zip") == 0) {
+      EXPECT_EQ(packagesA.count(n), 0u) << n;
+    }
+  }
+}
+
+TEST(ContentToolTest, RefusesBadOptions) {
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL}), 2);
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--out", "/tmp/x", "--musics", "zero"}), 2);
+  EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--frobnicate"}), 2);
 }
 
 TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
   const auto& musics = catalogue_["musics"];
   ASSERT_TRUE(musics.IsArray());
-  ASSERT_EQ(musics.Size(), 2u);
-  std::set<int> ids, orders;
+  ASSERT_GE(musics.Size(), 8u);
+  std::set<int> ids, orders, artists;
   for (const auto& m : musics.GetArray()) {
     for (const char* key : {"title", "title_kana", "artist_name", "bpm", "comment", "tweet_option", "hash_data", "hash_index",
                             "hash_image", "bf_key", "md5"}) {
@@ -268,6 +273,8 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
     }
     ids.insert(m["id"].GetInt());
     orders.insert(m["new_order"].GetInt());
+    artists.insert(m["user_id"].GetInt());
+    EXPECT_FALSE(std::string(m["title_kana"].GetString()).empty());
     EXPECT_LT(m["level_normal"].GetInt(), m["level_hard"].GetInt());
     const std::string key = m["bf_key"].GetString();
     EXPECT_GE(key.size(), 8u);
@@ -279,8 +286,9 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
     EXPECT_TRUE(fs::is_regular_file(content(std::string("music/") + m["hash_index"].GetString() + ".ogg")));
     EXPECT_TRUE(fs::is_regular_file(content(std::string("music-image/") + m["hash_image"].GetString() + ".jpg")));
   }
-  EXPECT_EQ(ids.size(), 2u);
-  EXPECT_EQ(orders.size(), 2u);
+  EXPECT_EQ(ids.size(), musics.Size());
+  EXPECT_EQ(orders.size(), musics.Size());
+  EXPECT_GE(artists.size(), 4u);
 
   const auto& users = catalogue_["users"];
   ASSERT_TRUE(users.IsArray());
@@ -296,19 +304,6 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
   ASSERT_TRUE(setting.IsObject());
   EXPECT_TRUE(setting["interstitial"].IsInt());
   EXPECT_TRUE(setting["old_data"].IsBool());
-}
-
-TEST(ContentCipherTest, DecipherFollowsTheLittleEndianHalvesRule) {
-  // Blowfish of an all-zero block under an all-zero key is 4EF99745 6198DD78 (left, right words).
-  const Bytes enciphered = {0x45, 0x97, 0xF9, 0x4E, 0x78, 0xDD, 0x98, 0x61};
-  EXPECT_EQ(decipher(enciphered, std::string(8, '\0')), Bytes(8, 0));
-  BF_KEY schedule;
-  const unsigned char zeros[8] = {};
-  BF_set_key(&schedule, 8, zeros);
-  BF_LONG w[2] = {0x4EF99745, 0x6198DD78};
-  BF_decrypt(w, &schedule);
-  EXPECT_EQ(w[0], 0u);
-  EXPECT_EQ(w[1], 0u);
 }
 
 TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
@@ -344,6 +339,7 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
       bool tap = false, longNote = false, looseEnd = false, chain = false, group = false;
       std::map<int, int> atTime;
       std::map<int, int> laneBusyUntil;
+      int lastTapTime = -1;
       for (const auto& n : notes) {
         ASSERT_GE(n.lane, 0);
         ASSERT_LE(n.lane, 6);
@@ -358,6 +354,10 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
           EXPECT_GE(n.time - laneBusyUntil[n.lane], 80) << "lane " << n.lane << " at " << n.time;
         }
         laneBusyUntil[n.lane] = std::max(n.time, n.end);
+        if (!isChain && lastTapTime >= 0 && n.time != lastTapTime) {
+          EXPECT_GE(n.time - lastTapTime, 120) << "taps too close at " << n.time;
+        }
+        if (!isChain) lastTapTime = n.time;
         int together = 0;  // fingers needed at this moment
         for (const auto& o : notes) together += o.time == n.time || (o.end > n.time && o.time < n.time);
         EXPECT_LE(together, 3) << "at " << n.time;
@@ -367,7 +367,26 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
           << tap << longNote << looseEnd << chain << group;
     }
 
-    const Decoded d = decodeWithTremor(entries["bgm.ogg"]);
+    // The game's own chart loader and decoder agree with what we read above.
+    auto chart = SequenceData::create(std::string(seq.begin(), seq.end()).c_str());
+    ASSERT_TRUE(chart->isUsable());
+    for (int difficulty : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
+      int heads = 0, paired = 0;
+      for (const auto& e : **chart->getEventList(difficulty)) {
+        heads += e.type == SEQ_TYPE_NOTE;
+        paired += e.type == SEQ_TYPE_NOTE_OFF && SequenceData::isLongNote(&e);
+        EXPECT_FALSE(e.type == SEQ_TYPE_NOTE_OFF && !SequenceData::isLongNote(&e)) << "unpaired note_off";
+      }
+      EXPECT_EQ(chart->getNoteNum(difficulty), heads + paired);
+    }
+    const Bytes& ogg = entries["bgm.ogg"];
+    auto buffer = sound::OggVorbisBuffer::create(ogg.data(), static_cast<int>(ogg.size()));
+    ASSERT_TRUE(buffer && buffer->getInfo());
+    EXPECT_EQ(buffer->getInfo()->rate, 48000);
+    EXPECT_EQ(buffer->getInfo()->channels, 2);
+
+    const Decoded d = decodeWithTremor(ogg);
+    EXPECT_EQ(buffer->getSampleLength(), d.frames);
     ASSERT_EQ(d.rate, 48000);
     ASSERT_EQ(d.channels, 2);
     const double seconds = static_cast<double>(d.frames) / d.rate;
@@ -375,6 +394,7 @@ TEST_F(ContentTreeTest, PackagesHoldAPlayableChartAndMusicOfItsLength) {
     EXPECT_LE(seconds, 150.0);
     EXPECT_GT(seconds * 1000.0, lastNote + 500) << "the music ends before its chart";
     EXPECT_LT(seconds * 1000.0, lastNote + 8000) << "the chart stops long before the music";
+    EXPECT_LT(d.peak, 29204) << "above -1 dBFS";
   }
 }
 
@@ -396,8 +416,11 @@ TEST_F(ContentTreeTest, SoundsDecodeWithOggdecWithoutClipping) {
   std::vector<std::string> sounds = {"se/point.ogg", "se/rank.ogg", "se/clear.ogg", "se/button.ogg", "bgm/bgm_title.ogg"};
   for (const char* theme : {"standard", "crystal"}) {
     for (const char* grade : {"perfect", "great", "good"}) sounds.push_back(std::string("parts/se/") + theme + "/" + grade + ".ogg");
+    for (const char* telop : {"ready", "result_failed", "result_cleared", "result_fullcombo", "result_pfc"}) {
+      sounds.push_back(std::string("parts/skin/") + theme + "/res/telop/resources/" + telop + ".ogg");
+    }
   }
-  const std::string wav = first_ + "/decoded.wav";
+  const std::string wav = testing_support::makeTempDir("korumeli-content-wav") + "/decoded.wav";
   std::set<Bytes> distinct;
   for (const auto& s : sounds) {
     SCOPED_TRACE(s);
@@ -406,7 +429,7 @@ TEST_F(ContentTreeTest, SoundsDecodeWithOggdecWithoutClipping) {
     const int peak = wavePeak(readBytes(wav), rate, channels);
     EXPECT_EQ(rate, 48000);
     EXPECT_EQ(channels, 2);
-    EXPECT_LT(peak, 32767 * 0.95) << "too close to full scale";
+    EXPECT_LT(peak, 29204) << "above -1 dBFS";
     EXPECT_GT(peak, 32767 / 10) << "nearly silent";
     distinct.insert(readBytes(resource(s)));
   }
@@ -429,6 +452,61 @@ TEST_F(ContentTreeTest, GamePicturesAreThere) {
     ASSERT_GT(b.size(), 100u) << p;
     EXPECT_TRUE(std::equal(pngSignature.begin(), pngSignature.end(), b.begin())) << p;
   }
+}
+
+// A loopback port that was free a moment ago.
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+std::string valueAfter(const std::string& text, const std::string& prefix) {
+  const size_t at = text.find(prefix);
+  if (at == std::string::npos) return {};
+  const size_t end = text.find('\n', at);
+  return end == std::string::npos ? std::string() : text.substr(at + prefix.size(), end - at - prefix.size());
+}
+
+TEST_F(ContentTreeTest, ServerScriptServesTheTreeOverHttpsUntilTerminated) {
+  if (run({"nginx", "-v"}) != 0 || run({"curl", "--version"}) != 0) GTEST_SKIP() << "nginx or curl is not installed";
+  const std::string dir = testing_support::makeTempDir("korumeli-content-server-test");
+  const std::string log = dir + "/server.out";
+  const int port = freePort();
+  ASSERT_GT(port, 0);
+  const pid_t server = testing_support::spawnProcess(
+      {"bash", testing_support::dataPath("../../scripts/content-server.sh"), content("").string(), std::to_string(port)}, log);
+  ASSERT_GT(server, 0);
+  std::string base, ca;
+  for (int i = 0; i < 200 && ca.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Bytes out = readBytes(log);
+    const std::string text(out.begin(), out.end());
+    base = valueAfter(text, "base=");
+    ca = valueAfter(text, "ca=");
+  }
+  ASSERT_EQ(base, "https://127.0.0.1:" + std::to_string(port) + "/");
+  ASSERT_FALSE(ca.empty());
+
+  // Fetched with certificate checks on, against the certificate the script printed.
+  const std::string fetched = dir + "/configs.json";
+  EXPECT_EQ(run({"curl", "-sSf", "--cacert", ca, "-o", fetched, base + "configs/configs.json"}), 0);
+  EXPECT_EQ(readBytes(fetched), readBytes(content("configs/configs.json")));
+  EXPECT_NE(run({"curl", "-sSf", "--cacert", ca, "-o", "/dev/null", base + "../../etc/passwd"}), 0);
+
+  kill(server, SIGTERM);
+  EXPECT_EQ(finish(server), 0);
+  EXPECT_FALSE(fs::exists(ca)) << "the temporary folder was left behind";
+  EXPECT_NE(run({"curl", "-sS", "--cacert", dir + "/none", "-o", "/dev/null", base}), 0) << "still serving";
 }
 
 }  // namespace

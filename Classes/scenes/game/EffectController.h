@@ -1,0 +1,33 @@
+// EffectController.h: the per-lane hit effects and judgement words at the judge line.
+#pragma once
+
+#include <array>
+
+#include "base/Node.h"
+#include "scenes/game/Judge.h"
+
+class FlyText;
+class JudgeEffect;
+
+class EffectController : public engine::Node {
+ public:
+  static constexpr int LANE_COUNT = 7;
+
+  static EffectController* create();
+  bool init() override;
+
+  // After every verdict: lane is the event's key as the judge has it, so keys
+  // outside 0..6 show nothing.
+  void playEffect(int lane, JUDGE grade, bool longHead);
+
+  JudgeEffect* getJudgeEffect(int lane) const;
+  FlyText* getFlyText(int lane) const;
+
+ private:
+  EffectController() = default;
+
+  std::array<JudgeEffect*, LANE_COUNT> _effects{};
+  std::array<FlyText*, LANE_COUNT> _texts{};
+  bool _effectVisible = false;
+  bool _judgeVisible = false;
+};

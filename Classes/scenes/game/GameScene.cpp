@@ -1,0 +1,335 @@
+// GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
+#include "scenes/game/GameScene.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "base/Camera.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Scene.h"
+#include "base/Scheduler.h"
+#include "input/TouchDispatcher.h"
+#include "layout/LayoutReader.h"
+#include "platform/AssetsManager.h"
+#include "platform/FileUtils.h"
+#include "platform/NativeBridgeAndroid.h"
+#include "platform/Utils.h"
+#include "scenes/Common.h"
+#include "scenes/game/AutoPlayer.h"
+#include "scenes/game/Judge.h"
+#include "scenes/game/JudgeSeManager.h"
+#include "scenes/game/PlayData.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+constexpr const char* kTag = "GAME";
+
+GameScene* gCurrent = nullptr;
+std::atomic<int> gLoaders{0};  // loader threads still running
+std::shared_ptr<PlayEnvironment>& installedEnvironment() {
+  static std::shared_ptr<PlayEnvironment> environment;
+  return environment;
+}
+
+}  // namespace
+
+void GameScene::setEnvironment(std::shared_ptr<PlayEnvironment> environment) {
+  installedEnvironment() = std::move(environment);
+}
+
+const std::shared_ptr<PlayEnvironment>& GameScene::getEnvironment() { return installedEnvironment(); }
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+engine::Scene* GameScene::createScene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (!scene) return nullptr;
+  if (GameScene* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+GameScene* GameScene::create() {
+  auto* scene = new GameScene();
+  return engine::finishCreate(scene, scene->init());
+}
+
+GameScene* GameScene::getInstance() { return gCurrent; }
+
+bool GameScene::init() {
+  if (!engine::Layer::init()) return false;
+  gCurrent = this;
+  playing = false;
+  _state = State::LOADING;
+  _environment = installedEnvironment();
+  if (!_environment) {
+    refuse("the game is not set up to play");
+    return true;
+  }
+  loadingLayout = engine::LayoutReader::createNode(LOADING_LAYOUT);
+  if (loadingLayout) {
+    addChild(loadingLayout);
+    Common::setupLoading(loadingLayout);
+    if (engine::Node* bar = loadingLayout->getChildByName("bar")) bar->setVisible(false);
+  }
+  _settings = _environment->readSettings();
+  _skinFiles = _environment->listSkinFiles();
+
+  PlayEnvironment::music_t music;
+  if (!_environment->findMusic(PlayData::getInstance()->getMusicId(), &music)) {
+    refuse("the music is not in the catalogue");
+    return true;
+  }
+  const std::string path = "music/" + music.hashData + ".zip";
+  // The name comes from the server: it must stay inside the asset directory.
+  if (music.hashData.empty() || !Utils::isSafeAssetPath(path)) {
+    refuse("the catalogue entry of the music is invalid");
+    return true;
+  }
+  if (AssetsManager::getInstance()->isExistAssetFile(path, music.md5)) {
+    startLoader(path, music);
+  } else {
+    retain();  // the answer may come after the screen has gone
+    _environment->download(path, [this, path, music](const std::vector<uint8_t>* body) {
+      if (_state == State::LOADING) {
+        if (!body || body->empty()) {
+          refuse("the music package could not be downloaded");
+        } else if (!AssetsManager::getInstance()->writeAssetFile(path, body, music.md5)) {
+          refuse("the music package could not be stored");
+        } else {
+          startLoader(path, music);
+        }
+      }
+      release();
+    });
+  }
+  engine::Director::getInstance()->purgeCachedData();  // room for the play
+  return true;
+}
+
+void GameScene::startLoader(const std::string& path, const PlayEnvironment::music_t& music) {
+  retain();  // released by the hand-off, which the loader always posts
+  const std::string fileName = Utils::getAssetFileName(path);
+  ++gLoaders;
+  std::thread([this, fileName, key = music.bfKey]() {
+    updateSkinDirectory();
+    auto data = MusicGameData::create(fileName, key);
+    engine::Scheduler::performFunctionInMainThread([this, data]() {
+      if (_state == State::LOADING) {
+        musicGameData = data;
+        dispatchThreadCallbacks();
+      }
+      release();
+    });
+    --gLoaders;
+  }).detach();
+}
+
+bool GameScene::waitForLoaders(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (gLoaders.load() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void GameScene::updateSkinDirectory() {
+  auto* files = engine::FileUtils::getInstance();
+  for (const auto& file : _skinFiles) {
+    const std::vector<uint8_t> bytes = files->getDataFromFile(file.source);
+    if (!bytes.empty()) Utils::writeAssetFile(SKIN_DIRECTORY + file.target, &bytes);
+  }
+}
+
+void GameScene::refuse(const std::string& reason) {
+  _state = State::FAILED;
+  _failure = reason;
+  playing = false;
+  musicGameData.reset();
+  if (loadingLayout) {
+    loadingLayout->removeFromParent();
+    loadingLayout = nullptr;
+  }
+  engine::log(kTag, "the play cannot start: %s", reason.c_str());
+  if (_environment) _environment->refusePlay(reason);
+}
+
+void GameScene::dispatchThreadCallbacks() {
+  const int difficulty = PlayData::getInstance()->getDifficulty();
+  const std::string refusal = musicGameData ? musicGameData->getPlayRefusal(difficulty) : "the music package is not loaded";
+  if (!refusal.empty()) {
+    refuse(refusal);
+    return;
+  }
+  if (loadingLayout) {
+    loadingLayout->removeFromParent();
+    loadingLayout = nullptr;
+  }
+  // The search path changes here, on the main thread, never under a look-up in flight.
+  std::string writable = Utils::getWritableDirectory();
+  engine::FileUtils::getInstance()->addSearchPath(writable + SKIN_DIRECTORY);
+  writable.pop_back();
+  NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
+  SoundManager::getInstance()->stopBgm();
+  musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
+
+  auto* director = engine::Director::getInstance();
+  const engine::Size win = director->getWinSize();
+  const float eye = director->getZEye();
+  camera = engine::Camera::createPerspective(60.0f, win.width / win.height, 10.0f, eye + win.height / 2.0f * 100.0f);
+  camera->setPosition3D({win.width / 2.0f, win.height / 2.0f, eye});
+  camera->lookAt({win.width / 2.0f, win.height / 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+  camera->setCameraFlag(engine::CameraFlag::USER2);
+  camera->setDepth(20);
+  addChild(camera);
+  director->setDesignResolutionSize(960.0f, 540.0f, _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT
+                                                                               : engine::ResolutionPolicy::SHOW_ALL);
+
+  auto chart = musicGameData->getSequenceData();
+  noteNum = chart->getNoteNum(difficulty);
+  gameLayout = engine::LayoutReader::createNode(GAME_LAYOUT);
+  if (gameLayout) addChild(gameLayout);
+
+  _playField = _environment->createPlayField();
+  if (!_playField || !_playField->build(this, chart, difficulty)) {
+    refuse("the play field cannot be built");
+    return;
+  }
+  conditionRate.init(noteNum);
+  judgeSeManager = JudgeSeManager::create(_settings.judgeSe);
+  if (judgeSeManager) addChild(judgeSeManager);
+  if (gameLayout) {
+    developNode = gameLayout->getChildByName("developNode");
+    if (developNode) developNode->setVisible(false);
+  }
+  director->setDepthTest(false);
+
+  Judge::context_t context;
+  context.noteNum = noteNum;
+  context.roadDegree = _settings.roadDegree;
+  context.currentTime = [this]() { return getCurrentTime(); };
+  context.isPlaying = [this]() { return playing; };
+  context.conditionRate = &conditionRate;
+  context.judgeSe = judgeSeManager;
+  judge = Judge::create(context);
+  addChild(judge);
+  judgeTiming = static_cast<float>(_settings.judgeTiming);
+  setCameraMask(PLAY_CAMERA_MASK, true);
+
+  if (_autoPlay) _autoPlayer = std::make_unique<AutoPlayer>(chart, difficulty, _autoPlayOffset);
+  bgmTime = 0;
+  scheduleUpdate();
+  ended = false;
+  _state = State::READY;
+  _playField->startGame([this]() { resumeGame(); });
+}
+
+int64_t GameScene::getCurrentTime() {
+  const auto* data = musicGameData.get();
+  bgmTime = data && data->bgmSource ? data->bgmSource->getCurrentTime() : 0;
+  return static_cast<int64_t>(static_cast<float>(bgmTime) - judgeTiming);
+}
+
+std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
+  if (!musicGameData || !musicGameData->sequenceData) return nullptr;
+  return musicGameData->sequenceData->getEventList(PlayData::getInstance()->getDifficulty());
+}
+
+engine::Vec2 GameScene::getObjectPosition(const std::string& name) const {
+  const engine::Node* child = gameLayout ? gameLayout->getChildByName(name) : nullptr;
+  return child ? child->getPosition() : engine::Vec2();
+}
+
+void GameScene::update(float /*dt*/) {
+  if (!musicGameData) return;
+  const int64_t now = getCurrentTime();
+  const int difficulty = PlayData::getInstance()->getDifficulty();
+  auto& chart = musicGameData->sequenceData;
+  const float beat = chart->calcBeatRate(now);
+  const float bar = chart->calcBarRate(now);
+  const float rate = conditionRate.getRate();
+  _playField->updateObjects(now);
+  if (_autoPlayer && playing) _autoPlayer->step(now, engine::Director::getInstance()->getTouchDispatcher());
+  judge->judge(now, _playField.get(), chart->getEventList(difficulty));
+  _playField->updateDisplay(rate, conditionRate.isClear(), bar, beat);
+  decideEnd();
+  _playField->display();
+}
+
+void GameScene::decideEnd() {
+  const auto& source = musicGameData->bgmSource;
+  if (ended || !_started || source->getPosition() < source->getBuffer()->getSampleLength()) return;
+  ended = true;
+  playing = false;
+  _state = State::ENDED;
+  const RESULT_TYPE result = PlayData::decideResult(noteNum, judge->isPerfectFullCombo(), judge->isFullCombo(),
+                                                    conditionRate.isClear());
+  judge->aggregate(result);
+  _playField->endGame(result, [this]() { end(); });
+}
+
+void GameScene::pauseGame() {
+  if (_state != State::PLAYING) return;
+  playing = false;
+  _state = State::PAUSED;
+  musicGameData->bgmSource->stop();
+  judge->onPause();
+}
+
+void GameScene::resumeGame() {
+  if (_state != State::READY && _state != State::PAUSED) return;
+  playing = true;
+  _state = State::PLAYING;
+  if (_started) {
+    musicGameData->bgmSource->resume();
+  } else {
+    musicGameData->bgmSource->play(false);
+    _started = true;
+  }
+}
+
+void GameScene::end() {
+  playing = false;
+  nextScene("result");
+}
+
+void GameScene::retry() {
+  PlayData::getInstance()->setRetry(true);
+  nextScene("select");
+}
+
+void GameScene::exit() {
+  PlayData::getInstance()->setRetry(false);
+  nextScene("select");
+}
+
+void GameScene::nextScene(const std::string& name) {
+  if (_state == State::LEAVING) return;
+  _state = State::LEAVING;
+  playing = false;
+  musicGameData.reset();
+  engine::Director::getInstance()->purgeCachedData();
+  scheduleOnce(
+      [this, name](float) {
+        engine::Director::getInstance()->setDesignResolutionSize(960.0f, 540.0f, engine::ResolutionPolicy::SHOW_ALL);
+        if (_environment) _environment->leavePlay(name);
+      },
+      NEXT_SCENE_DELAY, NEXT_SCENE_KEY);
+}
+
+void GameScene::setAutoPlay(int offsetMs) {
+  _autoPlay = true;
+  _autoPlayOffset = offsetMs;
+}
+
+void GameScene::onExit() {
+  unscheduleUpdate();
+  engine::Layer::onExit();
+}

@@ -1,0 +1,118 @@
+// GameScene.h: the screen on which a music is played: the package download and
+// loader thread behind the loading screen, the hand-off that builds the play
+// field, the per-frame main loop on the music's clock, pause and resume, the
+// end of the music, and the way out of the play. Main thread, except the loader.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Layer.h"
+#include "scenes/game/ConditionRate.h"
+#include "scenes/game/MusicGameData.h"
+#include "scenes/game/PlayEnvironment.h"
+
+namespace engine {
+class Camera;
+class Scene;
+}
+class AutoPlayer;
+class Judge;
+class JudgeSeManager;
+
+class GameScene : public engine::Layer {
+ public:
+  // Where a play stands; a test or a headless run watches it.
+  enum class State {
+    LOADING,  // download and loader thread
+    READY,    // play field built, ready telop running
+    PLAYING,  // music running, touches count
+    PAUSED,
+    ENDED,    // end decided, figures in PlayData, end telop running
+    LEAVING,  // the next screen comes 0.1 s later
+    FAILED,   // the play could not start (getFailure says why)
+  };
+
+  static constexpr const char* NEXT_SCENE_KEY = "gamenextscene";
+  static constexpr float NEXT_SCENE_DELAY = 0.1f;
+  static constexpr const char* LOADING_LAYOUT = "res/loading/loading.csb";
+  static constexpr const char* GAME_LAYOUT = "res/game/game.csb";
+  static constexpr unsigned short PLAY_CAMERA_MASK = 4;
+
+  // The game installs its environment once at start-up; every play uses it.
+  static void setEnvironment(std::shared_ptr<PlayEnvironment> environment);
+  static const std::shared_ptr<PlayEnvironment>& getEnvironment();
+
+  // A new engine scene holding a new, initialised play of PlayData's music.
+  static engine::Scene* createScene();
+  static GameScene* create();
+  static GameScene* getInstance();  // the current play's scene, or null
+
+  bool init() override;
+  void update(float dt) override;
+  void onExit() override;
+  ~GameScene() override;
+
+  int64_t getCurrentTime();  // play time: the music's mixed time minus the timing offset, ms
+  std::shared_ptr<SequenceData::EventList>* getSequenceEventList();
+  // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
+  engine::Vec2 getObjectPosition(const std::string& name) const;
+
+  void pauseGame();
+  void resumeGame();  // the first resume starts the music at 0
+  void end();         // after the end telop: on to the result
+  void retry();
+  void exit();
+  void nextScene(const std::string& name);
+
+  void dispatchThreadCallbacks();  // main thread: the hand-off from the loader
+  // Blocks until no loader thread is running, at most timeoutMs; true when none is.
+  // At shutdown, before the sound engine goes: a loader makes sound objects.
+  static bool waitForLoaders(int timeoutMs);
+  void updateSkinDirectory();      // loader thread: copies the chosen skin's files
+  static constexpr const char* SKIN_DIRECTORY = "runtime/skins/";
+
+  // Synthetic touches for --autoplay, stepped every playing frame before the judge.
+  void setAutoPlay(int offsetMs);
+
+  State getState() const { return _state; }
+  const std::string& getFailure() const { return _failure; }
+  bool isPlaying() const { return playing; }
+  Judge* getJudge() const { return judge; }
+  ConditionRate* getConditionRate() { return &conditionRate; }
+  const std::shared_ptr<MusicGameData>& getMusicGameData() const { return musicGameData; }
+  engine::Node* getGameLayout() const { return gameLayout; }
+  PlayField* getPlayField() const { return _playField.get(); }
+
+ private:
+  GameScene();
+  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
+  void refuse(const std::string& reason);
+  void decideEnd();
+
+  std::shared_ptr<MusicGameData> musicGameData;
+  engine::Node* gameLayout = nullptr;
+  Judge* judge = nullptr;
+  ConditionRate conditionRate;
+  int64_t bgmTime = 0;
+  bool ended = false;
+  int noteNum = 0;
+  bool playing = false;
+  JudgeSeManager* judgeSeManager = nullptr;
+  engine::Node* developNode = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::Node* loadingLayout = nullptr;
+  float judgeTiming = 0.0f;
+
+  std::shared_ptr<PlayEnvironment> _environment;
+  PlayEnvironment::settings_t _settings;
+  std::vector<PlayEnvironment::skin_file_t> _skinFiles;  // listed on the main thread, copied by the loader
+  std::unique_ptr<PlayField> _playField;
+  std::unique_ptr<AutoPlayer> _autoPlayer;
+  bool _autoPlay = false;
+  int _autoPlayOffset = 0;
+  bool _started = false;  // the music has been started once
+  State _state = State::LOADING;
+  std::string _failure;
+};

@@ -1,0 +1,37 @@
+// GameWorld.h: the tilted road world; the lanes, scrolling objects and hit effects lie on its road container.
+#pragma once
+
+#include "base/Node.h"
+#include "base/Size.h"
+
+class EffectController;
+
+class GameWorld : public engine::Node {
+ public:
+  static constexpr float ROAD_WIDTH = 960.0f;
+  static constexpr float ROAD_HEIGHT = 3072.0f;
+  // Depth order inside the road container.
+  static constexpr int ORDER_ROAD = 0;
+  static constexpr int ORDER_OBJECTS = 1;
+  static constexpr int ORDER_EFFECTS = 30;
+
+  static GameWorld* create();
+  bool init() override;
+
+  // Tilts the road about x by degree; the effects are turned back so they face the viewer.
+  void setDegree(float degree);
+  float getDegree() const { return _degree; }
+  void display() {}  // called every frame by the play scene; the scene graph draws everything
+
+  engine::Node* getRoadNode() const { return _roadNode; }
+  EffectController* getEffectController() const { return _effects; }
+  const engine::Size& getSize() const { return _size; }
+
+ private:
+  GameWorld() = default;
+
+  engine::Node* _roadNode = nullptr;
+  engine::Size _size;
+  float _degree = 0.0f;
+  EffectController* _effects = nullptr;
+};

@@ -1,0 +1,90 @@
+// DesktopBackend.cpp: renderer, scene drawing and SDL input wired to the Director and the Application.
+#include "render/DesktopBackend.h"
+
+#include <sstream>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "input/TouchDispatcher.h"
+#include "platform/Application.h"
+#include "platform/CommandLine.h"
+#include "render/WidgetDrawing.h"
+
+namespace engine {
+
+namespace {
+DesktopBackend* gStarted = nullptr;
+}
+
+DesktopBackend::DesktopBackend() = default;
+
+DesktopBackend* DesktopBackend::getInstance() { return gStarted; }
+
+DesktopBackend::~DesktopBackend() { stop(); }
+
+void DesktopBackend::addOptions(CommandLine& commandLine) {
+  commandLine.addOption(kScreenshotOption, "FRAME:PATH", "save frame FRAME (from 1) as a PNG file; repeatable");
+}
+
+bool DesktopBackend::start(Application& app, const AppOptions& options) {
+  stop();
+  std::istringstream shots(options.getGameOption(kScreenshotOption));
+  for (std::string spec; std::getline(shots, spec);) {
+    if (!spec.empty() && !_drawer.screenshots().add(spec)) return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    log("RENDER", "SDL events not started: %s", SDL_GetError());
+    return false;
+  }
+  _eventsInitialised = true;
+  RendererConfig config;
+  config.headless = options.headless;
+  config.fontOption = options.font;
+  Director* director = Director::getInstance();
+  config.designWidth = director->getWinSize().width;
+  config.designHeight = director->getWinSize().height;
+  if (!_renderer.init(config)) {
+    stop();
+    return false;
+  }
+  WidgetDrawing::install(_drawer);
+  _drawer.install(*director);
+  _input.setLaneKeys(LaneKeys::resolve(options.laneKeys));
+  _app = &app;
+  _input.connect(*director->getTouchDispatcher(), [this](InputAction action) {
+    if (action == InputAction::Background) _app->enterBackground();
+    else if (action == InputAction::Foreground) _app->enterForeground();
+    else if (action == InputAction::Quit) _app->quit();
+  });
+  app.setEventPump([this] { return pump(); });
+  gStarted = this;
+  return true;
+}
+
+void DesktopBackend::stop() {
+  if (gStarted == this) gStarted = nullptr;
+  if (_app) _app->setEventPump(nullptr);
+  _app = nullptr;
+  _drawer.uninstall();
+  _renderer.shutdown();
+  if (_eventsInitialised) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  _eventsInitialised = false;
+}
+
+bool DesktopBackend::pump() {
+  Director* director = Director::getInstance();
+  const Viewport& viewport = _renderer.viewport();
+  director->setFrameSize(static_cast<float>(viewport.outputWidth()), static_cast<float>(viewport.outputHeight()));
+  int windowWidth = 0, windowHeight = 0;
+  if (_renderer.window()) SDL_GetWindowSize(_renderer.window(), &windowWidth, &windowHeight);
+  _input.setViewport(viewport, windowWidth, windowHeight);
+  SDL_Event event;
+  bool open = true;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) open = false;
+    if (!_renderer.handleEvent(event)) _input.handleEvent(event);
+  }
+  return open;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// DesktopBackend.h: the desktop face of the engine: opens the renderer (a
+// window, or offscreen for --headless and when there is no display), draws
+// the Director's running scene every frame, and turns SDL events into touches
+// for the touch dispatcher and lifecycle calls on the Application.
+// Options it reads: --font, --lane-keys, --headless, and its own
+// --screenshot FRAME:PATH (repeatable), registered with addOptions.
+// Main thread only.
+#pragma once
+
+#include "input/DesktopInput.h"
+#include "render/Renderer.h"
+#include "render/SceneDrawer.h"
+
+namespace engine {
+
+class Application;
+class CommandLine;
+struct AppOptions;
+
+class DesktopBackend {
+ public:
+  static constexpr const char* kScreenshotOption = "screenshot";
+
+  DesktopBackend();
+  ~DesktopBackend();
+  DesktopBackend(const DesktopBackend&) = delete;
+  DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+  static void addOptions(CommandLine& commandLine);
+  // The started backend, or null (the play scene sets the lane points through it).
+  static DesktopBackend* getInstance();
+
+  // False with a log line when no renderer opens or a --screenshot value is malformed.
+  bool start(Application& app, const AppOptions& options);
+  void stop();
+
+  Renderer& renderer() { return _renderer; }
+  SceneDrawer& drawer() { return _drawer; }
+  DesktopInput& input() { return _input; }
+
+ private:
+  bool pump();  // one batch of SDL events; false when the window was closed
+
+  Renderer _renderer;
+  SceneDrawer _drawer{_renderer};
+  DesktopInput _input;
+  Application* _app = nullptr;
+  bool _eventsInitialised = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+// GameSceneTest.cpp: whole plays on the virtual sound clock: download and cache
+// record, loader hand-off, the play clock, pause, the end, and refused packages.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PlayCoreSupport.h"
+#include "base/MainThreadQueue.h"
+#include "base/Scene.h"
+#include "platform/AssetsManager.h"
+#include "scenes/game/BarePlayField.h"
+#include "scenes/game/GameScene.h"
+#include "scenes/game/Judge.h"
+#include "scenes/game/PlayData.h"
+#include "sound/Sound.h"
+#include "sound/SoundDeviceVirtual.h"
+
+using playcore_test::bytesOf;
+using playcore_test::ChartText;
+
+namespace {
+
+constexpr int kMusic = 7;
+constexpr const char* kKey = "packageKey";
+constexpr const char* kPath = "music/abc.zip";
+
+// The field records the telops; the ready telop can be held to look at the clock before the start.
+class RecordingField : public BarePlayField {
+ public:
+  void startGame(std::function<void()> started) override {
+    if (holdStart) {
+      heldStart = std::move(started);
+    } else {
+      started();
+    }
+  }
+  void endGame(int32_t result, std::function<void()> finished) override {
+    ++endCount;
+    lastResult = result;
+    finished();
+  }
+  bool holdStart = false;
+  std::function<void()> heldStart;
+  int endCount = 0;
+  int32_t lastResult = -1;
+};
+
+class FakeEnvironment : public PlayEnvironment {
+ public:
+  bool findMusic(int id, music_t* out) override {
+    if (id != kMusic) return false;
+    *out = {kMusic, hashData, md5, kKey};
+    return true;
+  }
+  settings_t readSettings() override { return settings; }
+  void download(const std::string& path, BodyCallback done) override {
+    ++downloads;
+    downloadedPath = path;
+    // Answers arrive later, on the main thread, as the HTTP client's do.
+    engine::MainThreadQueue::getInstance().post([this, done]() { done(serveNothing ? nullptr : &body); });
+  }
+  std::unique_ptr<PlayField> createPlayField() override {
+    auto made = std::make_unique<RecordingField>();
+    made->holdStart = holdStart;
+    field = made.get();
+    return made;
+  }
+  void leavePlay(const std::string& next) override { left = next; }
+  void refusePlay(const std::string& reason) override { refused = reason; }
+
+  settings_t settings;
+  std::string hashData = "abc";
+  std::string md5 = "digest-1";
+  std::vector<uint8_t> body;
+  bool serveNothing = false;
+  bool holdStart = false;
+  int downloads = 0;
+  std::string downloadedPath;
+  RecordingField* field = nullptr;
+  std::string left;
+  std::string refused;
+};
+
+class GameSceneTest : public playcore_test::PlayCoreTest {
+ protected:
+  void SetUp() override {
+    PlayCoreTest::SetUp();
+    _env = std::make_shared<FakeEnvironment>();
+    GameScene::setEnvironment(_env);
+    PlayData::getInstance()->setMusicId(kMusic);
+    PlayData::getInstance()->setDifficulty(DIFFICULTY_NORMAL);
+  }
+  void TearDown() override {
+    GameScene::setEnvironment(nullptr);
+    PlayCoreTest::TearDown();
+  }
+  static const std::vector<uint8_t>& ogg() {
+    static const std::vector<uint8_t> bytes = playcore_test::makeOgg(1.5);
+    return bytes;
+  }
+  // Taps at 0 and 500 ms of music, a long note from 200 to 700.
+  static std::string chart() {
+    return ChartText().bar(0).note(1, 0, 3).note(1, 200, 5).noteOff(1, 700, 5, 200).note(1, 500, 1).str();
+  }
+  std::vector<uint8_t> package(const std::string& chartText = chart(), const std::string& key = kKey) {
+    return playcore_test::encipher(key, playcore_test::makeZip({{"seq.xml", bytesOf(chartText)}, {"bgm.ogg", ogg()}}));
+  }
+  GameScene* start(bool autoplay = true, int offset = 0) {
+    _game = GameScene::create();
+    EXPECT_NE(_game, nullptr);
+    if (autoplay) _game->setAutoPlay(offset);
+    _scene->addChild(_game);
+    return _game;
+  }
+  // Frames until the loader has handed over (the loader runs on its own thread).
+  void waitLoaded() {
+    for (int i = 0; i < 5000 && _game->getState() == GameScene::State::LOADING; ++i) {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(_game->getState(), GameScene::State::LOADING);
+  }
+  void playToTheEnd() {
+    for (int i = 0; i < 600 && _env->left.empty(); ++i) frame();
+  }
+  static void mixMs(int ms) { sound::Sound::getInstance()->getVirtualDevice()->renderBlocks(ms / 8); }
+
+  std::shared_ptr<FakeEnvironment> _env;
+  GameScene* _game = nullptr;
+};
+
+TEST_F(GameSceneTest, AutoplayPlaysADownloadedPackageToAPerfectResult) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  _env->body = package();
+  start();
+  EXPECT_EQ(_game->getState(), GameScene::State::LOADING);
+  waitLoaded();
+  EXPECT_EQ(_env->downloads, 1);
+  EXPECT_EQ(_env->downloadedPath, kPath);
+  EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile(kPath, "digest-1"));  // stored with its record
+  EXPECT_EQ(_game->getState(), GameScene::State::PLAYING);
+  playToTheEnd();
+  EXPECT_EQ(_env->left, "result");
+  EXPECT_EQ(_env->field->endCount, 1);
+  EXPECT_EQ(_game->getState(), GameScene::State::LEAVING);
+  EXPECT_FALSE(_game->getMusicGameData());  // dropped on the way out
+  const PlayData* play = PlayData::getInstance();
+  EXPECT_EQ(play->getResult(), RESULT_PFC);
+  EXPECT_EQ(play->getNotes(), 4);  // a long note counts twice
+  EXPECT_EQ(play->getPerfectCount(), 4);
+  EXPECT_EQ(play->getTotalScore(), 2000000);
+}
+
+TEST_F(GameSceneTest, AStoredPackageWithItsRecordIsNotDownloadedAgain) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  const auto body = package();
+  ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile(kPath, &body, "digest-1"));
+  start(false);
+  waitLoaded();
+  EXPECT_EQ(_env->downloads, 0);
+  playToTheEnd();
+  const PlayData* play = PlayData::getInstance();
+  EXPECT_EQ(play->getResult(), RESULT_FAILED);  // nobody touched
+  EXPECT_EQ(play->getMissCount(), play->getNotes());
+}
+
+TEST_F(GameSceneTest, TheClockIsTheMusicTimeLessTheTimingOffsetAndStopsWhilePaused) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  _env->body = package();
+  _env->settings.judgeTiming = 20;
+  _env->holdStart = true;
+  start(false);
+  waitLoaded();
+  ASSERT_EQ(_game->getState(), GameScene::State::READY);
+  mixMs(400);
+  EXPECT_EQ(_game->getCurrentTime(), -20);  // the music waits for the ready telop
+  EXPECT_FALSE(_game->isPlaying());
+  _env->field->heldStart();
+  EXPECT_TRUE(_game->isPlaying());
+  mixMs(8);  // the start reaches the mixer at the next block
+  const int64_t begun = _game->getCurrentTime();
+  mixMs(1000);
+  EXPECT_EQ(_game->getCurrentTime(), begun + 1000);
+  _game->pauseGame();
+  EXPECT_FALSE(_game->isPlaying());
+  mixMs(16);
+  const int64_t paused = _game->getCurrentTime();
+  mixMs(400);
+  EXPECT_EQ(_game->getCurrentTime(), paused);
+  _game->resumeGame();
+  mixMs(200);  // the resume reaches the mixer at the next block, which already plays
+  EXPECT_EQ(_game->getCurrentTime(), paused + 200);
+  EXPECT_EQ(_game->getMusicGameData()->bgmSource->getCurrentTime() - _game->getCurrentTime(), 20);
+}
+
+TEST_F(GameSceneTest, AFullComboBelowTheClearMarkIsAFullComboDecidedOnce) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  _env->body = package(ChartText().bar(0).note(1, 0, 3).note(1, 300, 4).note(1, 600, 2).str());
+  start(true, 100);  // every tap 100 ms late: good
+  waitLoaded();
+  playToTheEnd();
+  EXPECT_EQ(_env->field->endCount, 1);
+  EXPECT_EQ(_env->field->lastResult, RESULT_FULLCOMBO);
+  EXPECT_EQ(PlayData::getInstance()->getGoodCount(), 3);
+  EXPECT_LT(_game->getConditionRate()->getPoint(), ConditionRate::CLEAR_POINT);
+  for (int i = 0; i < 30; ++i) frame();  // the source stays at its end: nothing more is decided
+  EXPECT_EQ(_env->field->endCount, 1);
+}
+
+TEST_F(GameSceneTest, RetryAndExitLeaveForTheSelectScreenATenthOfASecondLater) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  for (bool retry : {true, false}) {
+    SCOPED_TRACE(retry);
+    TearDown();
+    SetUp();
+    _env->body = package();
+    start(false);
+    waitLoaded();
+    PlayData::getInstance()->setRetry(!retry);
+    retry ? _game->retry() : _game->exit();
+    EXPECT_EQ(PlayData::getInstance()->isRetry(), retry);
+    EXPECT_FALSE(_game->getMusicGameData());
+    for (int i = 0; i < 5; ++i) frame();  // 83 ms
+    EXPECT_EQ(_env->left, "");
+    for (int i = 0; i < 2; ++i) frame();
+    EXPECT_EQ(_env->left, "select");
+    EXPECT_EQ(_env->field->endCount, 0);  // leaving is not an end of the music
+  }
+}
+
+TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  const struct {
+    const char* what;
+    int music;
+    bool serveNothing;
+    std::vector<uint8_t> body;
+    int difficulty;
+    const char* reason;
+    const char* hashData = "abc";
+  } cases[] = {
+      {"not in the catalogue", 99, false, {}, 1, "the music is not in the catalogue"},
+      {"package name leaving the asset directory", kMusic, false, package(), 1,
+       "the catalogue entry of the music is invalid", "../../escape"},
+      {"download failed", kMusic, true, {}, 1, "the music package could not be downloaded"},
+      {"damaged", kMusic, false, bytesOf("this is not a package at all"), 1,
+       "the music package is damaged or its key is wrong"},
+      {"wrong key", kMusic, false, package(chart(), "otherKey"), 1, "the music package is damaged or its key is wrong"},
+      {"no notes for hard", kMusic, false, package(), 2, "the chart has no notes for this difficulty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    PlayData::getInstance()->setMusicId(c.music);
+    PlayData::getInstance()->setDifficulty(static_cast<DIFFICULTY>(c.difficulty));
+    _env->serveNothing = c.serveNothing;
+    _env->hashData = c.hashData;
+    _env->body = c.body;
+    start();
+    waitLoaded();
+    EXPECT_EQ(_game->getState(), GameScene::State::FAILED);
+    EXPECT_EQ(_game->getFailure(), c.reason);
+    EXPECT_EQ(_env->refused, c.reason);
+    EXPECT_FALSE(_game->getMusicGameData());
+    EXPECT_EQ(_game->getJudge(), nullptr);  // no play field was built
+    EXPECT_FALSE(AssetsManager::getInstance()->isExistAssetFile(kPath, "digest-1") && c.serveNothing);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// JudgeTest.cpp: the judge fed through the touch dispatcher at given play times.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PlayCoreSupport.h"
+#include "base/Scene.h"
+#include "scenes/game/BarePlayField.h"
+#include "scenes/game/ConditionRate.h"
+#include "scenes/game/Judge.h"
+#include "scenes/game/SequenceData.h"
+
+using engine::TouchPhase;
+using playcore_test::ChartText;
+
+namespace {
+
+class JudgeTest : public playcore_test::PlayCoreTest {
+ protected:
+  void load(const ChartText& chart, int difficulty = 1) {
+    _chart = SequenceData::create(chart.str().c_str());
+    ASSERT_TRUE(_chart->isUsable());
+    _field = std::make_unique<BarePlayField>();
+    ASSERT_TRUE(_field->build(nullptr, _chart, difficulty));
+    _list = _chart->getEventList(difficulty);
+    Judge::context_t context;
+    context.noteNum = _chart->getNoteNum(difficulty);
+    context.currentTime = [this]() { return _now; };
+    context.isPlaying = [this]() { return _playing; };
+    context.conditionRate = &_gauge;
+    _gauge.init(context.noteNum);
+    _judge = Judge::create(context);
+    _scene->addChild(_judge);
+  }
+  // Touches arrive at play time `at`, then the frame's judge runs at the same time.
+  void at(int64_t time, TouchPhase phase, const std::vector<engine::Touch>& touches) {
+    _now = time;
+    touch(phase, touches);
+    step(time);
+  }
+  void step(int64_t time) {
+    _now = time;
+    _judge->judge(time, _field.get(), _list);
+  }
+  void restart() {
+    TearDown();
+    SetUp();
+  }
+  sequence_t& event(size_t index) { return (**_list)[index]; }
+
+  std::shared_ptr<SequenceData> _chart;
+  std::unique_ptr<BarePlayField> _field;
+  std::shared_ptr<SequenceData::EventList>* _list = nullptr;
+  ConditionRate _gauge;
+  Judge* _judge = nullptr;
+  int64_t _now = 0;
+  bool _playing = true;
+};
+
+TEST_F(JudgeTest, TapsAreJudgedByHowEarlyTheyCome) {
+  const struct {
+    int early;
+    JUDGE expected;
+  } cases[] = {{41, JUDGE_PERFECT}, {42, JUDGE_GREAT}, {127, JUDGE_GOOD}, {150, JUDGE_MISS}, {-60, JUDGE_GREAT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.early);
+    restart();
+    load(ChartText().note(1, 1000, 3));
+    at(1000 - c.early, TouchPhase::Began, {onLane(1, 3)});
+    EXPECT_EQ(event(0).judge, c.expected);
+    EXPECT_EQ(event(0).touchId, 1);
+  }
+}
+
+TEST_F(JudgeTest, ATapFarAheadLeavesTheNoteForTheNextTap) {
+  load(ChartText().note(1, 1000, 3));
+  at(800, TouchPhase::Began, {onLane(1, 3)});  // 200 ms early: no verdict
+  EXPECT_EQ(event(0).judge, JUDGE_NONE);
+  at(810, TouchPhase::Ended, {onLane(1, 3)});
+  at(1000, TouchPhase::Began, {onLane(2, 3)});
+  EXPECT_EQ(event(0).judge, JUDGE_PERFECT);
+  EXPECT_EQ(_judge->getCombo(), 1);
+}
+
+TEST_F(JudgeTest, LongNoteReleasesUseTheLightWindows) {
+  // head 1000 ======== end 2000 (lane 3)
+  const struct {
+    int64_t release;  // 0: held on
+    JUDGE end;
+  } cases[] = {{1900, JUDGE_GREAT}, {1830, JUDGE_MISS}, {2000, JUDGE_PERFECT}, {0, JUDGE_MISS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    restart();
+    load(ChartText().note(1, 1000, 3).noteOff(1, 2000, 3, 1000));
+    at(1000, TouchPhase::Began, {onLane(1, 3)});
+    ASSERT_EQ(event(0).judge, JUDGE_PERFECT);
+    if (c.release > 0) {
+      at(c.release, TouchPhase::Ended, {onLane(1, 3)});
+    } else {
+      step(2159);
+      EXPECT_EQ(event(1).judge, JUDGE_NONE);  // still inside the last window
+      step(2160);
+    }
+    EXPECT_EQ(event(1).judge, c.end);
+    EXPECT_EQ(_judge->getPerfectCount() + _judge->getGreatCount() + _judge->getMissCount(), 2);
+  }
+}
+
+TEST_F(JudgeTest, ALooseEndIsPerfectWhileTheFingerStaysAndMissedWhenLiftedEarly) {
+  load(ChartText().note(1, 1000, 3, SequenceData::LOOSE_NOTE_OFF_FLAG).noteOff(1, 2000, 3, 1000));
+  at(1000, TouchPhase::Began, {onLane(1, 3)});
+  step(1870);
+  EXPECT_EQ(event(1).judge, JUDGE_NONE);  // 130 ms away: not yet
+  step(1890);
+  EXPECT_EQ(event(1).judge, JUDGE_PERFECT);
+
+  restart();
+  load(ChartText().note(1, 1000, 3, SequenceData::LOOSE_NOTE_OFF_FLAG).noteOff(1, 2000, 3, 1000));
+  at(1000, TouchPhase::Began, {onLane(1, 3)});
+  at(1800, TouchPhase::Ended, {onLane(1, 3)});
+  EXPECT_EQ(event(1).judge, JUDGE_MISS);
+}
+
+TEST_F(JudgeTest, ALooseNoteTakesAnyRestingFingerWithinReach) {
+  load(ChartText().note(1, 1000, 0, SequenceData::LOOSE_NOTE_FLAG).note(1, 1000, 6, SequenceData::LOOSE_NOTE_FLAG));
+  // A finger pressed long before at x = 40 (within 153.6 of lane 0's centre) and
+  // never tapped on anything: lane 6 has nobody.
+  engine::Touch resting{1, 40.0f, 100.0f};
+  at(0, TouchPhase::Began, {resting});
+  step(870);
+  EXPECT_EQ(event(0).judge, JUDGE_NONE);
+  step(890);
+  EXPECT_EQ(event(0).judge, JUDGE_PERFECT);
+  EXPECT_EQ(event(0).flags & 2, 0);  // its sound waits for its time
+  step(1000);
+  EXPECT_EQ(event(0).flags & 2, 2);
+  step(1161);
+  EXPECT_EQ(event(1).judge, JUDGE_MISS);
+}
+
+TEST_F(JudgeTest, AMissedHeadMissesItsEndAndBreaksTheComboOnce) {
+  load(ChartText().note(1, 500, 1).note(1, 1000, 3).noteOff(1, 2000, 3, 1000));
+  at(500, TouchPhase::Began, {onLane(1, 1)});
+  ASSERT_EQ(_judge->getCombo(), 1);
+  step(1161);
+  EXPECT_EQ(event(1).judge, JUDGE_MISS);
+  EXPECT_EQ(event(2).judge, JUDGE_MISS);
+  EXPECT_EQ(_judge->getMissCount(), 2);
+  EXPECT_EQ(_judge->getCombo(), 0);
+  EXPECT_EQ(_judge->getMaxCombo(), 1);
+}
+
+TEST_F(JudgeTest, SameTimeNotesGoToTheNearerLaneFirst) {
+  load(ChartText().note(1, 1000, 2).note(1, 1000, 3));
+  engine::Touch nearThree{1, Judge::laneX(3) - 10.0f, 100.0f};
+  at(1000, TouchPhase::Began, {nearThree});
+  EXPECT_EQ(event(1).judge, JUDGE_PERFECT);
+  EXPECT_EQ(event(0).judge, JUDGE_NONE);
+  at(1010, TouchPhase::Began, {nearThree});
+  EXPECT_EQ(event(0).judge, JUDGE_PERFECT);
+}
+
+TEST_F(JudgeTest, AFingerSlidingIntoTheLaneCatchesAHold) {
+  load(ChartText().note(1, 1000, 3).noteOff(1, 2000, 3, 1000));
+  at(1000, TouchPhase::Began, {onLane(1, 3)});
+  at(1100, TouchPhase::Began, {onLane(2, 6)});
+  at(1200, TouchPhase::Moved, {onLane(2, 3)});
+  at(1300, TouchPhase::Cancelled, {onLane(1, 3)});  // the first finger is taken by the system
+  at(1990, TouchPhase::Ended, {onLane(2, 3)});
+  EXPECT_EQ(event(1).judge, JUDGE_PERFECT);
+  EXPECT_EQ(event(1).touchId, 2);
+}
+
+TEST_F(JudgeTest, ACancelledHoldIsMissedAtTheEnd) {
+  load(ChartText().note(1, 1000, 3).noteOff(1, 2000, 3, 1000));
+  at(1000, TouchPhase::Began, {onLane(1, 3)});
+  at(1500, TouchPhase::Cancelled, {onLane(1, 3)});
+  at(1990, TouchPhase::Ended, {onLane(1, 3)});  // nothing to end any more
+  EXPECT_EQ(event(1).judge, JUDGE_NONE);
+  step(2161);
+  EXPECT_EQ(event(1).judge, JUDGE_MISS);
+}
+
+TEST_F(JudgeTest, TouchesCountOnlyWhilePlayingAndPauseForgetsThem) {
+  load(ChartText().note(1, 1000, 3).noteOff(1, 2000, 3, 1000));
+  _playing = false;
+  at(1000, TouchPhase::Began, {onLane(1, 3)});
+  EXPECT_EQ(event(0).judge, JUDGE_NONE);
+  EXPECT_TRUE(_judge->getActiveTouches().empty());
+  _playing = true;
+  at(1010, TouchPhase::Began, {onLane(2, 3)});
+  ASSERT_EQ(event(0).judge, JUDGE_PERFECT);
+  _judge->onPause();
+  EXPECT_TRUE(_judge->getActiveTouches().empty());
+  at(2000, TouchPhase::Ended, {onLane(2, 3)});  // the hold did not survive the pause
+  EXPECT_EQ(event(1).judge, JUDGE_NONE);
+}
+
+TEST_F(JudgeTest, FullCombosNeedNotesAndNoMiss) {
+  load(ChartText().note(1, 1000, 3).note(1, 1500, 4));
+  at(1000, TouchPhase::Began, {onLane(1, 3)});
+  at(1540, TouchPhase::Began, {onLane(2, 4)});  // 40 ms late: perfect
+  EXPECT_TRUE(_judge->isFullCombo());
+  EXPECT_TRUE(_judge->isPerfectFullCombo());
+  EXPECT_FLOAT_EQ(_gauge.getPoint(), 1024.0f);
+
+  restart();
+  load(ChartText().note(2, 1000, 3));  // nothing in the played track
+  EXPECT_EQ(_judge->getNoteNum(), 0);
+  EXPECT_FALSE(_judge->isFullCombo());
+  EXPECT_FALSE(_judge->isPerfectFullCombo());
+}
+
+}  // namespace
