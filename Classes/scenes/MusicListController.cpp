@@ -7,8 +7,8 @@
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
 #include "scenes/MusicInformation.h"
+#include "scenes/Common.h"
 #include "scenes/MusicListItemManager.h"
-#include "scenes/ScreenWidgets.h"
 #include "scenes/game/PlayData.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
@@ -122,7 +122,7 @@ void MusicListController::setupList(const std::string& path, bool openInformatio
     if (node->getType() == MusicNode::TYPE_MUSIC) {
       PlayData::getInstance()->setMusicId(node->getValue());
       if (openInformation && _information) _information->open(node->getValue());
-      ScreenWidgets::playIndex(node->getValue());
+      Common::playIndex(node->getValue());
     } else if (i < 2) {
       fillLevel(static_cast<int>(i), node, i + 1 < names.size() ? names[i + 1] : std::string());
     }

@@ -1,6 +1,7 @@
 // ScreenWidgets.cpp: stand-in widget helpers, dialog and preview for the screens.
 #include "scenes/ScreenWidgets.h"
 
+#include "base/MainThreadQueue.h"
 #include "base/Node.h"
 #include "data/ArtistInfo.h"
 #include "data/MusicInfo.h"
@@ -119,8 +120,6 @@ engine::Button* dialogButton(engine::Node* parent, const std::string& title, flo
   parent->addChild(button);
   return button;
 }
-
-int lastPreviewId = 0;
 
 }  // namespace
 
@@ -307,10 +306,16 @@ engine::Node* ScreenWidgets::openDialog(engine::Node* parent, BUTTON_TYPE type, 
   commentText->setPosition(280, 170);
   commentText->setString(comment);
   dialog->addChild(commentText);
+  // The click comes from a button inside the dialog, so the dialog leaves its parent
+  // on the next frame rather than under the button's feet.
   auto finish = [backdrop, callback](RESULT result) {
     if (callback) callback(result);
     backdrop->setVisible(false);
-    backdrop->removeFromParent();
+    backdrop->retain();
+    engine::MainThreadQueue::getInstance().post([backdrop] {
+      backdrop->removeFromParent();
+      backdrop->release();
+    });
   };
   if (type == SINGLE) {
     dialogButton(dialog, "閉じる", 280, [finish] { finish(CLOSE); })->setName("btnClose");
@@ -320,13 +325,4 @@ engine::Node* ScreenWidgets::openDialog(engine::Node* parent, BUTTON_TYPE type, 
   }
   parent->addChild(backdrop, 1000);
   return backdrop;
-}
-
-void ScreenWidgets::playIndex(int musicId) {
-  const music_info_t* music = MusicInfo::getInstance()->getInfo(musicId);
-  if (music && !music->hash_index.empty() && musicId != lastPreviewId) {
-    SoundManager::getInstance()->playBgm(Utils::getAssetFileName("music/" + music->hash_index + ".ogg"), true);
-    SoundManager::getInstance()->setBgmVolume(80);
-  }
-  lastPreviewId = musicId;
 }

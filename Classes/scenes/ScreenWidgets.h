@@ -1,4 +1,4 @@
-// ScreenWidgets.h: the widget helpers, message dialog and menu preview the select,
+// ScreenWidgets.h: the widget helpers and message dialog the select,
 // settings and other screens use, under the names and signatures of Common's widget
 // helpers and CommonDialog. A stand-in until those land: once they do, each function
 // here becomes a one-line forward (or the callers switch to Common directly).
@@ -52,9 +52,6 @@ class ScreenWidgets {
   static engine::Node* openDialog(engine::Node* parent, BUTTON_TYPE type, const std::string& title,
                                   const std::string& comment, std::function<void(RESULT)> callback);
   static constexpr const char* DIALOG_NAME = "commonDialog";
-
-  // ---- menu preview: plays "music/<hash_index>.ogg" looping unless musicId was the last one
-  static void playIndex(int musicId);
 
   static constexpr float ADJUST_HOLD_DELAY = 0.5f;
   static constexpr float ADJUST_REPEAT_INTERVAL = 0.032f;
