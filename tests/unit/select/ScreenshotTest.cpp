@@ -104,6 +104,8 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   shoot("select");
 
   SelectScene* select = SelectScene::s_instance;
+  select->getListController()->onCategoryChange("new");
+  shoot("select-new");
   select->getInformation()->open(music.id);
   shoot("detail");
   select->getInformation()->setupPopupForArtistInfo(select->getInformation()->getDetail()->getChildByName("popover"),
