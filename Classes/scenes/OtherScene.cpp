@@ -104,6 +104,9 @@ void OtherScene::wireTransfer() {
       updateOldVersion(id, code, true);
       _transition->setVisible(false);
     });
+  // The panel covers the screen's own buttons, so it carries its own way out.
+  if (auto* cancel = dynamic_cast<engine::Widget*>(_transition->getChildByName("btnCancel")))
+    cancel->addClickEventListener([this](engine::Ref*) { _transition->setVisible(false); });
 }
 
 void OtherScene::back() { engine::Director::getInstance()->popScene(); }

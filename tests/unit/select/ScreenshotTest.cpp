@@ -13,6 +13,7 @@
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/OtherScene.h"
+#include "scenes/ScreenWidgets.h"
 #include "scenes/SelectScene.h"
 #include "ui/Widget.h"
 
@@ -123,4 +124,10 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   GameSettings::getInstance()->setValues(0, true);
   engine::Director::getInstance()->pushScene(OtherScene::createScene());
   shoot("other");
+  auto* other = dynamic_cast<OtherScene*>(runningLayer());
+  other->startOldVersion();  // no stored id: asks first
+  shoot("other-confirm");
+  other->getChildByName(ScreenWidgets::DIALOG_NAME)->removeFromParent();
+  other->getTransitionPanel()->setVisible(true);
+  shoot("other-transfer");
 }
