@@ -3,7 +3,7 @@
 #include <string>
 
 #include "BuildSettings.h"
-#include "GameApp.h"
+#include "platform/GameApp.h"
 #include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   libvorbisidec-dev libvorbis-dev vorbis-tools
   libtinyxml2-dev rapidjson-dev libb64-dev
   libssl-dev openssl libcurl4-openssl-dev ca-certificates

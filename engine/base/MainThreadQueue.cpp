@@ -1,5 +1,7 @@
 #include "base/MainThreadQueue.h"
 
+#include <chrono>
+
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::getInstance() {
@@ -8,15 +10,21 @@ MainThreadQueue& MainThreadQueue::getInstance() {
 }
 
 void MainThreadQueue::post(std::function<void()> fn) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _queue.push_back(std::move(fn));
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _queue.push_back(std::move(fn));
+    if (std::this_thread::get_id() != _mainThread) ++_postedByOthers;
+  }
+  _posted.notify_all();
 }
 
 size_t MainThreadQueue::drain() {
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(_mutex);
+    _mainThread = std::this_thread::get_id();
     batch.swap(_queue);
+    _postedByOthers = 0;
   }
   for (auto& fn : batch) fn();
   return batch.size();
@@ -25,6 +33,27 @@ size_t MainThreadQueue::drain() {
 size_t MainThreadQueue::pending() const {
   std::lock_guard<std::mutex> lock(_mutex);
   return _queue.size();
+}
+
+MainThreadQueue::OutsideWork::OutsideWork() {
+  MainThreadQueue& queue = getInstance();
+  std::lock_guard<std::mutex> lock(queue._mutex);
+  ++queue._outside;
+}
+
+MainThreadQueue::OutsideWork::~OutsideWork() {
+  MainThreadQueue& queue = getInstance();
+  {
+    std::lock_guard<std::mutex> lock(queue._mutex);
+    --queue._outside;
+  }
+  queue._posted.notify_all();
+}
+
+bool MainThreadQueue::waitForOutsideWork(double maxSeconds) {
+  std::unique_lock<std::mutex> lock(_mutex);
+  return _posted.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                          [this] { return _outside == 0 || _postedByOthers > 0; });
 }
 
 }  // namespace engine

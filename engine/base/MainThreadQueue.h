@@ -4,8 +4,11 @@
 // performFunctionInMainThread, HTTP completions and loader hand-offs all come here.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -25,9 +28,31 @@ class MainThreadQueue {
   // Safe from any thread. Number of functions waiting.
   size_t pending() const;
 
+  // Work on another thread whose result the main thread will be handed (a download,
+  // a loader). Alive from the start of the work until the posted function that
+  // carries it has run; a virtual clock does not move on while any is alive, so a
+  // headless run sees the same frames however fast the machine is.
+  class OutsideWork {
+   public:
+    OutsideWork();
+    ~OutsideWork();
+    OutsideWork(const OutsideWork&) = delete;
+    OutsideWork& operator=(const OutsideWork&) = delete;
+  };
+  static std::shared_ptr<OutsideWork> beginOutsideWork() { return std::make_shared<OutsideWork>(); }
+
+  // Main thread only. Blocks while outside work is alive and no other thread has
+  // posted since the last drain, at most maxSeconds. (Functions the main thread posts
+  // for itself, such as per-frame work, do not end the wait.) False when it gave up.
+  bool waitForOutsideWork(double maxSeconds);
+
  private:
   mutable std::mutex _mutex;
+  std::condition_variable _posted;
   std::vector<std::function<void()>> _queue;
+  int _outside = 0;
+  int _postedByOthers = 0;  // since the last drain
+  std::thread::id _mainThread;  // the thread that drains
 };
 
 }  // namespace engine

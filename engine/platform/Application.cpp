@@ -6,6 +6,7 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 
@@ -76,6 +77,11 @@ bool Application::stepFrame() {
     return false;
   }
   Director* director = Director::getInstance();
+  // A virtual clock stands still while the game waits for a download or a loader,
+  // so what a headless run shows at frame N does not depend on the machine's speed.
+  if (_clock == Clock::Virtual && !MainThreadQueue::getInstance().waitForOutsideWork(MAX_OUTSIDE_WAIT_SECONDS)) {
+    log("APP", "outside work still running after %.0f s; the virtual clock goes on", MAX_OUTSIDE_WAIT_SECONDS);
+  }
   double dt = nextDelta();
   if (director->isAnimating()) {
     director->mainLoop(static_cast<float>(dt));

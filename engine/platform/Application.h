@@ -46,7 +46,9 @@ class Application {
   unsigned getFrameCount() const { return _frames; }  // frames run by this application
   double getClockSeconds() const { return _clockSeconds; }  // total dt handed out
 
-  static constexpr double MAX_FRAME_SECONDS = 0.25;  // a stall is not replayed as one huge step
+  static constexpr double MAX_FRAME_SECONDS = 0.25;
+  // Longest a virtual frame waits for outside work (longer than the HTTP time-outs).
+  static constexpr double MAX_OUTSIDE_WAIT_SECONDS = 60.0;  // a stall is not replayed as one huge step
 
  private:
   double nextDelta();

@@ -160,6 +160,12 @@ void HttpClient::send(HttpRequest request) {
     log(TAG, "client shut down, %s %s dropped", methodName(request.type), urlForLog(request.url).c_str());
     return;
   }
+  // The completion carries the outside-work mark to the main thread, so a virtual
+  // clock waits for the answer; a dropped request lets it go with its callback.
+  request.callback = [callback = std::move(request.callback),
+                      work = MainThreadQueue::beginOutsideWork()](const HttpResponse& response) {
+    if (callback) callback(response);
+  };
   _queue.push_back(std::move(request));
   _wake.notify_one();
 }

@@ -48,6 +48,7 @@ bool DesktopBackend::start(Application& app, const AppOptions& options) {
     return false;
   }
   WidgetDrawing::install(_drawer);
+  _drawer.setDrawOnlyCaptures(options.headless);
   _drawer.install(*director);
   _input.setLaneKeys(LaneKeys::resolve(options.laneKeys));
   _app = &app;

@@ -70,7 +70,10 @@ class Renderer {
 
   Canvas& beginFrame(Rgba clearColor);  // borders black, the design area in clearColor
   void endFrame();                      // captures, then shows the frame
-  uint64_t frameCount() const { return _frames; }  // frames ended so far
+  uint64_t frameCount() const { return _frames; }  // frames ended (or skipped) so far
+  // Counts a frame that nobody looks at (offscreen, nothing to capture) without drawing it.
+  void skipFrame() { ++_frames; }
+  bool hasCaptureRequests() const { return _capture.hasRequests(); }
 
   TextureCache& textures() { return *_textures; }
   TextCache& texts() { return *_texts; }

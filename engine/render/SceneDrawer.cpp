@@ -43,6 +43,12 @@ void SceneDrawer::drawFrame(Scene* scene) {
     _renderer.setDesignResolution(design.width, design.height, policyOf(_director->getResolutionPolicy()));
   }
   _screenshots.beforeFrame(_renderer);
+  // Offscreen frames are only ever seen through captures: drawing the others would
+  // make a headless play with one screenshot as slow as the software renderer.
+  if (_renderer.isHeadless() && _drawOnlyCaptures && !_renderer.hasCaptureRequests()) {
+    _renderer.skipFrame();
+    return;
+  }
   Canvas& canvas = _renderer.beginFrame(_clear);
   if (scene) {
     const Viewport& vp = _renderer.viewport();

@@ -45,11 +45,14 @@ class SceneDrawer {
   void setClipTest(ClipTest test) { _clipTest = std::move(test); }
   ScreenshotSchedule& screenshots() { return _screenshots; }
   void setClearColor(Rgba color) { _clear = color; }
+  // Offscreen only: skip every frame that no capture asks for (headless game runs).
+  void setDrawOnlyCaptures(bool only) { _drawOnlyCaptures = only; }
 
   // One frame: every camera's pass over the scene, then the frame is shown (and captured).
   void drawFrame(Scene* scene);
 
  private:
+  bool _drawOnlyCaptures = false;
   void drawPass(Canvas& canvas, const Mat4& viewProjection, unsigned short flag);
   void clippingAncestors(const Node* node, std::vector<Node*>& out) const;
   void drawNode(Node& node, NodePainter& painter);

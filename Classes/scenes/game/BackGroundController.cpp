@@ -8,7 +8,7 @@
 #include "platform/Utils.h"
 #include "scenes/game/ComboEvent.h"
 #include "scenes/game/PlayFieldHost.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool BackGroundController::init() {
   _background = Utils::createCSNode("bg/bg.csb");
   if (!_background) return true;  // logged by the reader; the play goes on over a bare screen
   addChild(_background);
-  PlayFieldNodes::setTouchdisabled(_background);
+  SequenceObject::setTouchdisabled(_background);
   _status = runOnChild("status", "bg/status.csb");
   if (_status) playNormal(true);
   _bar = runOnChild("bar", "bg/bar.csb");

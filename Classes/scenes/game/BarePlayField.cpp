@@ -5,7 +5,8 @@
 
 #include "scenes/game/Judge.h"
 
-bool BarePlayField::build(engine::Node* /*scene*/, const std::shared_ptr<SequenceData>& chart, int difficulty) {
+bool BarePlayField::build(engine::Node* /*scene*/, PlayFieldSource* /*source*/,
+                          const std::shared_ptr<SequenceData>& chart, int difficulty) {
   _chart = chart;
   _eventList = chart ? chart->getEventList(difficulty) : nullptr;
   return _eventList && *_eventList;

@@ -11,7 +11,8 @@ class BarePlayField : public PlayField {
  public:
   static constexpr int64_t SEARCH_RANGE_MS = 10000;
 
-  bool build(engine::Node* scene, const std::shared_ptr<SequenceData>& chart, int difficulty) override;
+  bool build(engine::Node* scene, PlayFieldSource* source, const std::shared_ptr<SequenceData>& chart,
+             int difficulty) override;
   void updateObjects(int64_t /*now*/) override {}
   void updateDisplay(float /*gaugeRate*/, bool /*clear*/, float /*barRate*/, float /*beatRate*/) override {}
   void startGame(std::function<void()> started) override { started(); }

@@ -4,7 +4,7 @@
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
 #include "scenes/game/JudgeNames.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 
 FlyText* FlyText::create() {
   auto* text = new FlyText();
@@ -18,7 +18,7 @@ bool FlyText::init() {
     engine::Node* picture = Utils::createCSNodeWithTimeline(std::string("flytext/") + name + ".csb", &animation);
     if (!picture) continue;
     if (animation) animation->gotoFrameAndPause(0);
-    PlayFieldNodes::setTouchdisabled(picture);
+    SequenceObject::setTouchdisabled(picture);
     picture->setVisible(false);
     addChild(picture);
     _pictures[name] = picture;

@@ -5,7 +5,7 @@
 #include "data/PartsInfo.h"
 #include "data/PlayerSettings.h"
 #include "scenes/Common.h"
-#include "scenes/game/BarePlayField.h"
+#include "scenes/game/GamePlayField.h"
 
 GamePlayEnvironment::GamePlayEnvironment(std::string contentUrl, std::function<void(const std::string&)> onLeave,
                                          std::function<void(const std::string&)> onRefuse)
@@ -30,6 +30,8 @@ PlayEnvironment::settings_t GamePlayEnvironment::readSettings() {
   out.autoVolume = settings->getParam(PlayerSettings::AUTO_VOLUME);
   out.gameBgmVolume = settings->getClampedParam(PlayerSettings::GAME_BGM_VOLUME);
   out.fullscreen = settings->getParam(PlayerSettings::FULLSCREEN);
+  out.judgeLinePos = settings->getClampedParam(PlayerSettings::JUDGELINE_POS);
+  out.speed = settings->getClampedParam(PlayerSettings::SPEED);
   out.judgeSe.volume = settings->getClampedParam(PlayerSettings::JUDGE_SE_VOLUME);
   out.judgeSe.normalSetId = settings->getParam(PlayerSettings::JUDGE_SE);
   out.judgeSe.chainSetId = settings->getParam(PlayerSettings::JUDGE_SE_CHAIN);
@@ -61,7 +63,7 @@ std::vector<PlayEnvironment::skin_file_t> GamePlayEnvironment::listSkinFiles() {
 
 std::unique_ptr<PlayField> GamePlayEnvironment::createPlayField() {
   if (_fieldFactory) return _fieldFactory();
-  return std::make_unique<BarePlayField>();
+  return std::make_unique<GamePlayField>();
 }
 
 void GamePlayEnvironment::leavePlay(const std::string& next) {

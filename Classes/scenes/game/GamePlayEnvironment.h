@@ -23,7 +23,7 @@ class GamePlayEnvironment : public PlayEnvironment {
   void leavePlay(const std::string& next) override;
   void refusePlay(const std::string& reason) override;
 
-  // The play field of the game; the bare field (no pictures) until one is given.
+  // The whole play field by default; another factory (tests) may replace it.
   void setPlayFieldFactory(std::function<std::unique_ptr<PlayField>()> factory) { _fieldFactory = std::move(factory); }
 
  private:

@@ -1,6 +1,7 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "input/TouchDispatcher.h"
@@ -16,11 +18,13 @@
 #include "platform/FileUtils.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
+#include "render/DesktopBackend.h"
 #include "scenes/Common.h"
 #include "scenes/game/AutoPlayer.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/SequenceObject.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -46,6 +50,7 @@ GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
   if (gCurrent == this) gCurrent = nullptr;
+  if (PlayFieldHost::getCurrent() == this) PlayFieldHost::setCurrent(nullptr);
 }
 
 engine::Scene* GameScene::createScene() {
@@ -65,6 +70,7 @@ GameScene* GameScene::getInstance() { return gCurrent; }
 bool GameScene::init() {
   if (!engine::Layer::init()) return false;
   gCurrent = this;
+  PlayFieldHost::setCurrent(this);
   playing = false;
   _state = State::LOADING;
   _environment = installedEnvironment();
@@ -117,10 +123,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   retain();  // released by the hand-off, which the loader always posts
   const std::string fileName = Utils::getAssetFileName(path);
   ++gLoaders;
-  std::thread([this, fileName, key = music.bfKey]() {
+  std::thread([this, fileName, key = music.bfKey, work = engine::MainThreadQueue::beginOutsideWork()]() {
     updateSkinDirectory();
     auto data = MusicGameData::create(fileName, key);
-    engine::Scheduler::performFunctionInMainThread([this, data]() {
+    engine::Scheduler::performFunctionInMainThread([this, data, work]() {
       if (_state == State::LOADING) {
         musicGameData = data;
         dispatchThreadCallbacks();
@@ -153,10 +159,14 @@ void GameScene::refuse(const std::string& reason) {
   _failure = reason;
   playing = false;
   musicGameData.reset();
-  if (loadingLayout) {
-    loadingLayout->removeFromParent();
-    loadingLayout = nullptr;
+  // Nothing half-built stays behind.
+  for (engine::Node* node : {loadingLayout, gameLayout, static_cast<engine::Node*>(camera)}) {
+    if (node) node->removeFromParent();
   }
+  loadingLayout = nullptr;
+  gameLayout = nullptr;
+  camera = nullptr;
+  _playField.reset();
   engine::log(kTag, "the play cannot start: %s", reason.c_str());
   if (_environment) _environment->refusePlay(reason);
 }
@@ -178,6 +188,7 @@ void GameScene::dispatchThreadCallbacks() {
   writable.pop_back();
   NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
   SoundManager::getInstance()->stopBgm();
+  Common::playIndex(0);  // the select screen starts its preview again later
   musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
 
   auto* director = engine::Director::getInstance();
@@ -189,6 +200,8 @@ void GameScene::dispatchThreadCallbacks() {
   camera->setCameraFlag(engine::CameraFlag::USER2);
   camera->setDepth(20);
   addChild(camera);
+  SequenceObject::setJudgeLinePos(static_cast<float>(_settings.judgeLinePos));
+  SequenceObject::_objectSpeed = _settings.speed;
   director->setDesignResolutionSize(960.0f, 540.0f, _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT
                                                                                : engine::ResolutionPolicy::SHOW_ALL);
 
@@ -198,7 +211,7 @@ void GameScene::dispatchThreadCallbacks() {
   if (gameLayout) addChild(gameLayout);
 
   _playField = _environment->createPlayField();
-  if (!_playField || !_playField->build(this, chart, difficulty)) {
+  if (!_playField || !_playField->build(this, this, chart, difficulty)) {
     refuse("the play field cannot be built");
     return;
   }
@@ -220,6 +233,7 @@ void GameScene::dispatchThreadCallbacks() {
   context.judgeSe = judgeSeManager;
   judge = Judge::create(context);
   addChild(judge);
+  placeLaneKeys();
   judgeTiming = static_cast<float>(_settings.judgeTiming);
   setCameraMask(PLAY_CAMERA_MASK, true);
 
@@ -229,6 +243,15 @@ void GameScene::dispatchThreadCallbacks() {
   ended = false;
   _state = State::READY;
   _playField->startGame([this]() { resumeGame(); });
+}
+
+// Lane keys press where the judge sees each lane on this play's tilted road.
+void GameScene::placeLaneKeys() {
+  engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
+  if (!backend) return;
+  engine::DesktopInput::LanePoints points = backend->input().lanePoints();
+  for (int key = 0; key < Judge::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
+  backend->input().setLanePoints(points);
 }
 
 int64_t GameScene::getCurrentTime() {
@@ -242,7 +265,13 @@ std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
   return musicGameData->sequenceData->getEventList(PlayData::getInstance()->getDifficulty());
 }
 
-engine::Vec2 GameScene::getObjectPosition(const std::string& name) const {
+ComboEvent* GameScene::getComboEvent() { return _playField ? _playField->getComboEvent() : nullptr; }
+
+Flagger* GameScene::getFlagger() { return _playField ? _playField->getFlagger() : nullptr; }
+
+float GameScene::getJudgeLinePos() { return SequenceObject::JUDGE_LINE_POS; }
+
+engine::Vec2 GameScene::getObjectPosition(const std::string& name) {
   const engine::Node* child = gameLayout ? gameLayout->getChildByName(name) : nullptr;
   return child ? child->getPosition() : engine::Vec2();
 }

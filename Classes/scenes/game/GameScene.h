@@ -12,6 +12,8 @@
 #include "scenes/game/ConditionRate.h"
 #include "scenes/game/MusicGameData.h"
 #include "scenes/game/PlayEnvironment.h"
+#include "scenes/game/PlayFieldHost.h"
+#include "scenes/game/PlayFieldSource.h"
 
 namespace engine {
 class Camera;
@@ -21,7 +23,7 @@ class AutoPlayer;
 class Judge;
 class JudgeSeManager;
 
-class GameScene : public engine::Layer {
+class GameScene : public engine::Layer, public PlayFieldSource, public PlayFieldHost {
  public:
   // Where a play stands; a test or a headless run watches it.
   enum class State {
@@ -54,16 +56,21 @@ class GameScene : public engine::Layer {
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime();  // play time: the music's mixed time minus the timing offset, ms
-  std::shared_ptr<SequenceData::EventList>* getSequenceEventList();
+  int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
-  engine::Vec2 getObjectPosition(const std::string& name) const;
+  engine::Vec2 getObjectPosition(const std::string& name) override;
+  // What the play-field nodes ask of the play.
+  ComboEvent* getComboEvent() override;
+  Flagger* getFlagger() override;
+  engine::Node* getGameLayout() override { return gameLayout; }
+  float getJudgeLinePos() override;
 
-  void pauseGame();
-  void resumeGame();  // the first resume starts the music at 0
-  void end();         // after the end telop: on to the result
-  void retry();
-  void exit();
+  void pauseGame() override;
+  void resumeGame() override;  // the first resume starts the music at 0
+  void end() override;         // after the end telop: on to the result
+  void retry() override;
+  void exit() override;
   void nextScene(const std::string& name);
 
   void dispatchThreadCallbacks();  // main thread: the hand-off from the loader
@@ -82,10 +89,10 @@ class GameScene : public engine::Layer {
   Judge* getJudge() const { return judge; }
   ConditionRate* getConditionRate() { return &conditionRate; }
   const std::shared_ptr<MusicGameData>& getMusicGameData() const { return musicGameData; }
-  engine::Node* getGameLayout() const { return gameLayout; }
   PlayField* getPlayField() const { return _playField.get(); }
 
  private:
+  void placeLaneKeys();
   GameScene();
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
   void refuse(const std::string& reason);

@@ -3,12 +3,13 @@
 
 #include "scenes/game/EffectController.h"
 #include "scenes/game/PlayFieldHost.h"
+#include "scenes/game/SequenceObject.h"
 
 namespace {
 
 float judgeLinePos() {
   PlayFieldHost* host = PlayFieldHost::getCurrent();
-  return host ? host->getJudgeLinePos() : 162.0f;
+  return host ? host->getJudgeLinePos() : SequenceObject::JUDGE_LINE_POS;
 }
 
 }  // namespace
@@ -22,12 +23,12 @@ bool GameWorld::init() {
   if (!Node::init()) return false;
   _degree = 0.0f;
   _roadNode = engine::Node::create();
-  _roadNode->setContentSize(engine::Size(960.0f, ROAD_HEIGHT));
+  _roadNode->setContentSize(engine::Size(960.0f, SequenceObject::ROAD_HEIGHT));
   _roadNode->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
   _roadNode->setPosition(480.0f, 0.0f);
-  _roadNode->setScale(960.0f / ROAD_WIDTH);
+  _roadNode->setScale(960.0f / SequenceObject::ROAD_WIDTH);
   addChild(_roadNode, 0);
-  _size = engine::Size(ROAD_WIDTH, ROAD_HEIGHT);
+  _size = engine::Size(SequenceObject::ROAD_WIDTH, SequenceObject::ROAD_HEIGHT);
 
   _effects = EffectController::create();
   if (!_effects) return false;

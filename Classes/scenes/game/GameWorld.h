@@ -8,9 +8,7 @@ class EffectController;
 
 class GameWorld : public engine::Node {
  public:
-  static constexpr float ROAD_WIDTH = 960.0f;
-  static constexpr float ROAD_HEIGHT = 3072.0f;
-  // Depth order inside the road container.
+  // Road size: SequenceObject::ROAD_WIDTH x ROAD_HEIGHT. Depth order inside the road container.
   static constexpr int ORDER_ROAD = 0;
   static constexpr int ORDER_OBJECTS = 1;
   static constexpr int ORDER_EFFECTS = 30;

@@ -5,7 +5,7 @@
 
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 
 Gauge* Gauge::create() {
   auto* gauge = new Gauge();
@@ -16,7 +16,7 @@ bool Gauge::init() {
   if (!Node::init()) return false;
   _layout = Utils::createCSNode("gauge/gauge.csb");
   if (_layout) {
-    PlayFieldNodes::setTouchdisabled(_layout);
+    SequenceObject::setTouchdisabled(_layout);
     addChild(_layout);
     _gauge = _layout->getChildByName("gauge");
   }

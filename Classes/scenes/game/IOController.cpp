@@ -7,13 +7,13 @@
 #include "data/PlayerSettings.h"
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
+#include "scenes/Common.h"
 #include "scenes/game/ComboEvent.h"
-#include "scenes/game/DigitNumber.h"
 #include "scenes/game/Flagger.h"
 #include "scenes/game/Gauge.h"
 #include "scenes/game/PlayData.h"
 #include "scenes/game/PlayFieldHost.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 
@@ -41,7 +41,7 @@ bool IOController::init() {
 
   _targetScore = _shownScore = _scoreStep = 0;
   setCombo(0);
-  DigitNumber::setNumber(_scoreNumber, 0, false, 0.0f);
+  Common::setNumber(_scoreNumber, 0, false, 0.0f);
   scheduleUpdate();
   return true;
 }
@@ -49,7 +49,7 @@ bool IOController::init() {
 void IOController::buildCombo() {
   _comboNode = Utils::createCSNodeWithTimeline("combo/combo.csb", &_comboAnimation);
   if (!_comboNode) return;
-  PlayFieldNodes::setTouchdisabled(_comboNode);
+  SequenceObject::setTouchdisabled(_comboNode);
   addChild(_comboNode);
   if (_comboAnimation) _comboAnimation->gotoFrameAndPause(0);
   _comboNumber = _comboNode->getChildByName("number");
@@ -69,7 +69,7 @@ void IOController::buildCombo() {
 void IOController::buildScore() {
   _scoreNode = Utils::createCSNode("score/score.csb");
   if (!_scoreNode) return;
-  PlayFieldNodes::setTouchdisabled(_scoreNode);
+  SequenceObject::setTouchdisabled(_scoreNode);
   addChild(_scoreNode);
   _scoreNumber = _scoreNode->getChildByName("number");
 }
@@ -115,7 +115,7 @@ void IOController::setCombo(int combo) {
   }
   _comboNode->setVisible(true);
   if (_comboAnimation) _comboAnimation->play("open", false);
-  DigitNumber::setNumber(_comboNumber, combo, true, _digitPitch);
+  Common::setNumber(_comboNumber, combo, true, _digitPitch);
 }
 
 void IOController::setScore(int score) {
@@ -126,7 +126,7 @@ void IOController::setScore(int score) {
 void IOController::update(float /*dt*/) {
   if (_shownScore == _targetScore) return;
   _shownScore = std::min(_shownScore + _scoreStep, _targetScore);
-  DigitNumber::setNumber(_scoreNumber, _shownScore, false, 0.0f);
+  Common::setNumber(_scoreNumber, _shownScore, false, 0.0f);
 }
 
 void IOController::setGaugeRate(float rate) {

@@ -4,7 +4,7 @@
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
 #include "scenes/game/JudgeNames.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 
 JudgeEffect* JudgeEffect::create() {
   auto* effect = new JudgeEffect();
@@ -18,7 +18,7 @@ bool JudgeEffect::init() {
     engine::Node* picture = Utils::createCSNodeWithTimeline(std::string("judge_effect/") + name + ".csb", &animation);
     if (!picture) continue;
     if (animation) animation->gotoFrameAndPause(0);
-    PlayFieldNodes::setTouchdisabled(picture);
+    SequenceObject::setTouchdisabled(picture);
     picture->setVisible(false);
     addChild(picture);
     _pictures[name] = picture;

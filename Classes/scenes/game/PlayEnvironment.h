@@ -29,6 +29,8 @@ class PlayEnvironment {
     int autoVolume = 1;     // 0: the music keeps the source's default volume
     int gameBgmVolume = 10;  // 0..10
     int fullscreen = 0;      // 1: the design area stretched to the whole screen
+    int judgeLinePos = 120;  // y of the judge line on the road, 0..200
+    int speed = 2;           // scroll speed index, 0..10
     JudgeSeManager::choice_t judgeSe;
   };
 

@@ -13,11 +13,16 @@
 namespace engine {
 class Node;
 }
+class ComboEvent;
+class Flagger;
+class PlayFieldSource;
 
 class PlayField : public JudgeField {
  public:
   // Builds the field under scene for the played chart; false when it cannot be built.
-  virtual bool build(engine::Node* scene, const std::shared_ptr<SequenceData>& chart, int difficulty) = 0;
+  // source: the play's clock and event list; it outlives the field.
+  virtual bool build(engine::Node* scene, PlayFieldSource* source, const std::shared_ptr<SequenceData>& chart,
+                     int difficulty) = 0;
   // Before the judge: attach chart events to objects and move them.
   virtual void updateObjects(int64_t now) = 0;
   // After the judge: the gauge shows the rate read before this frame's verdicts.
@@ -28,4 +33,8 @@ class PlayField : public JudgeField {
   virtual void startGame(std::function<void()> started) = 0;
   // The end telop for a RESULT_TYPE; finished runs when it has ended.
   virtual void endGame(int32_t result, std::function<void()> finished) = 0;
+
+  // The parts the play-field nodes reach through the play scene; null when the field has none.
+  virtual ComboEvent* getComboEvent() const { return nullptr; }
+  virtual Flagger* getFlagger() const { return nullptr; }
 };

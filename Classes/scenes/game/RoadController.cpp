@@ -5,9 +5,8 @@
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
 #include "scenes/game/ComboEvent.h"
-#include "scenes/game/GameWorld.h"
 #include "scenes/game/PlayFieldHost.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 
 RoadController* RoadController::create() {
   auto* road = new RoadController();
@@ -19,14 +18,14 @@ bool RoadController::init() {
   PlayerSettings* settings = PlayerSettings::getInstance();
   _road = Utils::createCSNode("road/road.csb");
   if (_road) {
-    PlayFieldNodes::setTouchdisabled(_road);
+    SequenceObject::setTouchdisabled(_road);
     addChild(_road);
-    PlayFieldNodes::setSpriteRepeat(_road, GameWorld::ROAD_HEIGHT);
+    SequenceObject::setSpriteRepeat(_road, SequenceObject::ROAD_HEIGHT);
     _road->setVisible(settings->getParam(PlayerSettings::VISIBLE_LANE) != 0);
   }
   _laneEffectVisible = settings->getParam(PlayerSettings::VISIBLE_LANE_EFFECT) != 0;
   PlayFieldHost* host = PlayFieldHost::getCurrent();
-  addLanes(host ? host->getJudgeLinePos() : 162.0f);
+  addLanes(host ? host->getJudgeLinePos() : SequenceObject::JUDGE_LINE_POS);
   registerComboEvent();
   return true;
 }
@@ -41,7 +40,7 @@ void RoadController::addLanes(float judgeLinePos) {
     addChild(lane);
     if (animation) animation->gotoFrameAndPause(0);
     lane->setPosition(128.0f * static_cast<float>(k) + 96.0f, judgeLinePos);
-    PlayFieldNodes::setTouchdisabled(lane);
+    SequenceObject::setTouchdisabled(lane);
     lane->setVisible(_laneEffectVisible);
   }
 }

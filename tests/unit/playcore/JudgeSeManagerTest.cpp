@@ -57,7 +57,7 @@ class JudgeSeManagerTest : public playcore_test::PlayCoreTest {
     auto chart = SequenceData::create(
         ChartText().note(1, 1000, 3).note(1, 1000, 0, SequenceData::LOOSE_NOTE_FLAG).str().c_str());
     BarePlayField field;
-    ASSERT_TRUE(field.build(nullptr, chart, 1));
+    ASSERT_TRUE(field.build(nullptr, nullptr, chart, 1));
     int64_t now = 0;
     Judge::context_t context;
     context.noteNum = 2;

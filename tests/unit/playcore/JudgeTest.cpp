@@ -21,7 +21,7 @@ class JudgeTest : public playcore_test::PlayCoreTest {
     _chart = SequenceData::create(chart.str().c_str());
     ASSERT_TRUE(_chart->isUsable());
     _field = std::make_unique<BarePlayField>();
-    ASSERT_TRUE(_field->build(nullptr, _chart, difficulty));
+    ASSERT_TRUE(_field->build(nullptr, nullptr, _chart, difficulty));
     _list = _chart->getEventList(difficulty);
     Judge::context_t context;
     context.noteNum = _chart->getNoteNum(difficulty);

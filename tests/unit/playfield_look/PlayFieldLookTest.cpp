@@ -29,7 +29,7 @@
 #include "scenes/game/GameWorld.h"
 #include "scenes/game/IOController.h"
 #include "scenes/game/PlayFieldHost.h"
-#include "scenes/game/PlayFieldNodes.h"
+#include "scenes/game/SequenceObject.h"
 #include "scenes/game/RoadController.h"
 #include "data/PlayerSettings.h"
 #include "support/TestPaths.h"
@@ -73,7 +73,7 @@ Node* addNote(Node* road, const std::string& kind, int lane, float y, float body
   if (bodyLength > 0) {
     Node* body = Utils::createCSNode("note/long.csb");
     if (body) {
-      PlayFieldNodes::setSpriteRepeat(body, bodyLength);
+      SequenceObject::setSpriteRepeat(body, bodyLength);
       holder->addChild(body);
     }
   }

@@ -23,7 +23,11 @@ class SkinCatalogue : public ::testing::Test {
  protected:
   void SetUp() override {
     resources = testing_support::buildPath("Resources/");
-    if (!std::filesystem::exists(resources + "parts/skin/file_list.json")) GTEST_SKIP() << "no generated skins";
+    // The skins come from the skin script, their jingles and the judge sounds from the content tool.
+    if (!std::filesystem::exists(resources + "parts/skin/file_list.json") ||
+        !std::filesystem::exists(resources + "parts/se/standard/perfect.ogg")) {
+      GTEST_SKIP() << "the build has not generated its resources";
+    }
     engine::FileUtils::getInstance()->setSearchPaths({resources});
   }
   void TearDown() override {

@@ -407,7 +407,7 @@ def background(theme):
             node("Sprite", "right", (960, 0), size=(70, 540), anchor=(1, 0),
                  look=rect(theme.accent2, 0, to=theme.accent2, to_alpha=90, direction="horizontal"))]),
         node("Node", "combo_event", (480, 430), size=(0, 0), opacity=0, children=[
-            node("Sprite", "burst", (0, 0), size=(700, 260), look=ring(WHITE, 6, 160))]),
+            node("Sprite", "burst", (0, 0), size=(620, 230), look=ring(WHITE, 4, 110))]),
     ])
     st = {name: (s, e) for name, s, e in STATUS}
     status_tracks = [
@@ -425,7 +425,7 @@ def background(theme):
                   [track("left", "opacity", key(0, 255), key(24, 0), key(60, 0)),
                    track("right", "opacity", key(0, 255), key(24, 0), key(60, 0))])
     m_anims, starts, last, lens = milestone_anims(MILESTONES)
-    m_tracks = milestone_tracks(theme, "", starts, lens, peak=200)
+    m_tracks = milestone_tracks(theme, "", starts, lens, peak=150)
     burst = []
     for s in starts.values():
         burst += [key(s, [0.5, 0.5]), key(s + lens[0] - 1, [1.1, 1.1]), key(s + lens[0] + lens[1], [1.2, 1.2])]

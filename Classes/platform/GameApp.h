@@ -1,0 +1,58 @@
+// GameApp.h: the game's application. At launch: the view, the frame interval,
+// the search paths, the ad and analytics service, the design resolution, the
+// sound engine, the common sound effects, the button sound, and the first
+// screen: the logo, or with --music the play of that music at once (headless:
+// its result line, then the end of the run). The sound and the frame loop stop
+// in the background and start again in the foreground. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/CommandLine.h"
+
+namespace engine {
+class DesktopBackend;
+}
+class GamePlayEnvironment;
+class HeadlessPlay;
+class ScriptRunner;
+
+class GameApp : public engine::Application {
+ public:
+  GameApp();
+  ~GameApp() override;
+
+  // --script FILE, the view's --screenshot, and --music ID, --difficulty 1|2,
+  // --autoplay, --offset-autoplay MS.
+  static void registerOptions(engine::CommandLine& commandLine);
+
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+
+  // After run: 0, or 1 when a script line failed, or the --music play could not
+  // start or did not get to its end.
+  int finishRun();
+
+  static constexpr float DESIGN_WIDTH = 960.0f;
+  static constexpr float DESIGN_HEIGHT = 540.0f;
+
+ private:
+  bool wantsView() const;
+  void setupFiles();
+  void setupSound();
+  bool setupScript();
+  bool startHeadlessPlay();
+  void installPlayEnvironment();
+  void startFrameWork();
+  void frameWork();
+  void shutdown();
+
+  std::unique_ptr<engine::DesktopBackend> _view;
+  std::unique_ptr<ScriptRunner> _script;
+  std::unique_ptr<HeadlessPlay> _play;
+  std::shared_ptr<GamePlayEnvironment> _environment;
+  int _exitCode = 0;
+  bool _soundStarted = false;
+};

@@ -1,0 +1,316 @@
+// ResultScene.cpp: filling the result layout, the best-result store, the count-up,
+// the reveal, and the ways out (retry, next, share, the interstitial).
+#include "scenes/ResultScene.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "base/Scheduler.h"
+#include "data/GameSettings.h"
+#include "data/MusicInfo.h"
+#include "data/PlayerData.h"
+#include "layout/Timeline.h"
+#include "platform/FirebaseManager.h"
+#include "platform/NativeBridge.h"
+#include "platform/NativeBridgeAndroid.h"
+#include "platform/Utils.h"
+#include "render/Renderer.h"
+#include "scenes/Common.h"
+#include "scenes/CommonDialog.h"
+#include "scenes/ScoreIncrementer.h"
+#include "scenes/SelectSceneFactory.h"
+#include "scenes/game/PlayData.h"
+#include "sound/SoundManager.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+#include "ui/Widget.h"
+
+namespace {
+
+engine::Node* findByName(engine::Node* node, const std::string& name) {
+  if (!node) return nullptr;
+  for (engine::Node* child : node->getChildren()) {
+    if (child->getName() == name) return child;
+    if (engine::Node* found = findByName(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void setLabel(engine::Node* root, const char* name, const std::string& text) {
+  if (auto* label = dynamic_cast<engine::Text*>(findByName(root, name))) label->setString(text);
+}
+
+// Runs a layout's timeline on node, paused at frame 0; null when either is missing.
+engine::Timeline* runPaused(engine::Node* node, const char* layout) {
+  if (!node) return nullptr;
+  engine::Timeline* timeline = Utils::createTimeLine(layout);
+  if (!timeline) return nullptr;
+  node->runAction(timeline);
+  timeline->gotoFrameAndPause(0);
+  return timeline;
+}
+
+}  // namespace
+
+engine::Scene* ResultScene::createScene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (ResultScene* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+ResultScene* ResultScene::create() {
+  auto* layer = new ResultScene();
+  return engine::finishCreate(layer, layer->init());
+}
+
+ResultScene::~ResultScene() {
+  if (_interstitial) _interstitial->setListener(nullptr);
+}
+
+bool ResultScene::init() {
+  if (!engine::Layer::init()) return false;
+  PlayData::getInstance()->increasePlayCount();
+
+  engine::Timeline* own = nullptr;
+  engine::Node* top = Utils::createCSNodeWithTimeline(LAYOUT, &own);
+  if (top) addChild(top);
+  _nodes["top"] = top;
+  const std::array<std::pair<const char*, const char*>, 6> names = {
+      {{"front", "frontNode"}, {"middle", "middleNode"}, {"total", "scoreNode"},
+       {"raw", "rawscoreNode"}, {"combo", "comboBonus"}, {"record", "record"}}};
+  for (const auto& [key, name] : names) _nodes[key] = findByName(top, name);
+  if (_nodes["front"]) _nodes["front"]->setVisible(false);
+
+  fillTexts();
+  setupAnimations();
+  if (own) own->gotoFrameAndPause(0);
+
+  for (const char* key : {"raw", "combo"}) {
+    ScoreIncrementer* incrementer = ScoreIncrementer::create();
+    _incrementers[key] = incrementer;
+    addChild(incrementer);
+  }
+  storeBest();
+  startCount();
+
+  if (auto* retryButton = dynamic_cast<engine::Widget*>(findByName(_nodes["front"], "btnRetry"))) {
+    retryButton->addClickEventListener([this](engine::Ref*) { retry(); });
+  }
+  if (auto* nextButton = dynamic_cast<engine::Widget*>(findByName(_nodes["front"], "btnNext"))) {
+    nextButton->addClickEventListener([this](engine::Ref*) { next(); });
+  }
+  if (auto* tweet = dynamic_cast<engine::Widget*>(findByName(_nodes["front"], "btnTweet"))) {
+    const std::string templ = SHARE_TEMPLATE;
+    bool usable = templ.find("[title]") != std::string::npos && templ.find("[artist]") != std::string::npos &&
+                  templ.find("[option]") != std::string::npos;
+    tweet->setVisible(usable);
+    if (usable) tweet->addClickEventListener([this](engine::Ref*) { share(); });
+  }
+  scheduleUpdate();
+  return true;
+}
+
+void ResultScene::fillTexts() {
+  PlayData* play = PlayData::getInstance();
+  engine::Node* middle = _nodes["middle"];
+  engine::Node* top = _nodes["top"];
+  const int musicId = play->getMusicId();
+  Common::setupMusicInfo(middle, musicId);
+  Common::setupThumbnailMusic(middle, musicId);
+  Common::setupMusicTitle(findByName(top, "musicTitle"), musicId);
+  if (const music_info_t* music = MusicInfo::getInstance()->getInfo(musicId)) {
+    int level = play->getDifficulty() == DIFFICULTY_NORMAL ? music->level_normal : music->level_hard;
+    Common::setDifficulty(findByName(top, "diff"), level);
+    Common::setBpm(findByName(top, "bpm"), music->bpm);
+  }
+  setLabel(top, "txtCombo", std::to_string(play->getMaxCombo()));
+  setLabel(top, "txtTotalNotes", "/" + std::to_string(play->getNotes()));
+  setLabel(top, "txtPerfect", std::to_string(play->getPerfectCount()));
+  setLabel(top, "txtGreat", std::to_string(play->getGreatCount()));
+  setLabel(top, "txtGood", std::to_string(play->getGoodCount()));
+  setLabel(top, "txtNg", std::to_string(play->getMissCount()));
+  if (engine::Node* fullCombo = findByName(top, "fullcomboNode")) fullCombo->setVisible(play->isFullCombo());
+  Common::setRank(findByName(top, "imgRank"), play->getClearRank());
+  if (auto* mode = dynamic_cast<engine::ImageView*>(findByName(top, "imgMode"))) {
+    mode->loadTexture(play->getDifficulty() == DIFFICULTY_NORMAL ? "resources/label_result_normal.png"
+                                                                 : "resources/label_result_hard.png");
+  }
+}
+
+void ResultScene::setupAnimations() {
+  _animations["middle"] = runPaused(_nodes["middle"], MIDDLE_LAYOUT);
+  _animations["front"] = runPaused(_nodes["front"], FRONT_LAYOUT);
+  _animations["record"] = runPaused(_nodes["record"], RECORD_LAYOUT);
+}
+
+void ResultScene::storeBest() {
+  PlayData* play = PlayData::getInstance();
+  PlayerData* player = PlayerData::getInstance();
+  const play_result_t stored = player->getPlayResult(play->getMusicId(), play->getDifficulty());
+  play_result_t result;
+  result.music_id = play->getMusicId();
+  result.difficulty = play->getDifficulty();
+  result.score = static_cast<int32_t>(play->getTotalScore());
+  result.clear_rank = play->getClearRank();
+  result.combo_grade = play->isExcellent() ? 2 : play->isFullCombo() ? 1 : 0;
+  player->setPlayResult(&result);
+  _newRecord = stored.score < play->getTotalScore() && play->getClearRank() > RANK_F;
+  if (engine::Node* banner = findByName(_nodes["top"], "newRecord")) banner->setVisible(_newRecord);
+}
+
+void ResultScene::startCount() {
+  PlayData* play = PlayData::getInstance();
+  const int score = static_cast<int>(play->getScore());
+  const int bonus = static_cast<int>(play->getComboBonus());
+  Common::setNumber(_nodes["combo"], 0, false, 0.0f);  // waits at 0 while the score counts
+  _incrementers["raw"]->setup(_nodes["raw"], 0, score, COUNT_FRAMES, COUNT_DELAY_FRAMES, [this, bonus] {
+    _incrementers["combo"]->setup(_nodes["combo"], 0, bonus, COUNT_FRAMES, COUNT_DELAY_FRAMES, [this] { reveal(); });
+  });
+}
+
+void ResultScene::update(float) {
+  Common::setNumber(_nodes["total"], _incrementers["raw"]->getCurrent() + _incrementers["combo"]->getCurrent(), false,
+                    0.0f);
+}
+
+void ResultScene::reveal() {
+  _revealed = true;
+  SoundManager::getInstance()->playSe("rank");
+  Common::playIndex(PlayData::getInstance()->getMusicId());
+  if (engine::Timeline* middle = _animations["middle"]) {
+    if (_newRecord) {
+      middle->setAnimationEndCallFunc("show", [this] {
+        if (engine::Timeline* record = _animations["record"]) record->play("open", false);
+        SoundManager::getInstance()->playSe("clear");
+      });
+    }
+    middle->play("show", false);
+  } else if (_newRecord) {
+    SoundManager::getInstance()->playSe("clear");
+  }
+  openNext();
+}
+
+void ResultScene::openNext() {
+  if (_nodes["front"]) _nodes["front"]->setVisible(true);
+  if (engine::Timeline* front = _animations["front"]) front->play("show", false);
+}
+
+bool ResultScene::isInterstitialDue(int playCount, int interval) { return playCount % std::max(1, interval) == 0; }
+
+void ResultScene::leave(bool retrying) {
+  if (_leaving) return;  // one way out: a second tap would start a second ad or timer
+  _leaving = true;
+  PlayData::getInstance()->setRetry(retrying);
+  if (isInterstitialDue(PlayData::getInstance()->getPlayCount(), GameSettings::getInstance()->getInterstitial())) {
+    showInterstitial();
+  } else {
+    onPresentationStateChanged(nullptr, State::HIDDEN);
+  }
+}
+
+void ResultScene::showInterstitial() {
+  _interstitial = FirebaseManager::getInstance()->getAdsService().createInterstitial();
+  if (!_interstitial) {
+    onPresentationStateChanged(nullptr, State::HIDDEN);
+    return;
+  }
+  _blocker = Common::openBlocker(this);
+  retain();  // the ad's answers may come after the screen has gone
+  _interstitial->initialize(NativeBridge::getAdParent(), FirebaseManager::getInterstitialAdUnitId())
+      .onCompletion([this](const AdFuture& initialised) {
+        if (!isRunning()) {
+          release();
+          return;
+        }
+        _interstitial->setListener(this);
+        if (initialised.error() != AdFuture::ERROR_NONE) {
+          exitLater();
+          release();
+          return;
+        }
+        _interstitial->loadAd().onCompletion([this](const AdFuture& loaded) {
+          if (isRunning()) {
+            if (loaded.error() == AdFuture::ERROR_NONE) {
+              _interstitial->show();
+            } else {
+              exitLater();
+            }
+          }
+          release();
+        });
+      });
+}
+
+void ResultScene::exitLater() {
+  Common::closeBlocker(_blocker);
+  _blocker = nullptr;
+  onPresentationStateChanged(nullptr, State::HIDDEN);
+}
+
+void ResultScene::onPresentationStateChanged(AdInterstitial*, State state) {
+  if (state != State::HIDDEN) return;
+  retain();
+  engine::Scheduler::performFunctionInMainThread([this] {
+    if (isRunning()) {
+      scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene()); },
+                   EXIT_DELAY, EXIT_KEY);
+    }
+    release();
+  });
+}
+
+std::string ResultScene::makeShareText(const std::string& templ, const std::string& title, const std::string& artist,
+                                       const std::string& option) {
+  // One pass over the template, so a title that happens to contain "[artist]" stays as it is.
+  const std::array<std::pair<const char*, const std::string*>, 3> fields = {
+      {{"[title]", &title}, {"[artist]", &artist}, {"[option]", &option}}};
+  std::vector<std::pair<size_t, size_t>> found;  // position in templ, field index
+  for (size_t i = 0; i < fields.size(); ++i) {
+    size_t at = templ.find(fields[i].first);
+    if (at != std::string::npos) found.emplace_back(at, i);
+  }
+  std::sort(found.begin(), found.end());
+  std::string text;
+  size_t from = 0;
+  for (const auto& [at, i] : found) {
+    if (at < from) continue;  // overlapping placeholders cannot both be replaced
+    text += templ.substr(from, at - from) + *fields[i].second;
+    from = at + std::string(fields[i].first).size();
+  }
+  return text + templ.substr(from);
+}
+
+void ResultScene::share() {
+  engine::Renderer* renderer = engine::Renderer::getInstance();
+  auto failed = [this] {
+    CommonDialog::open(this, CommonDialog::SINGLE, "Twitter", "画面のキャプチャに失敗しました。", nullptr);
+  };
+  if (!renderer) {
+    failed();
+    return;
+  }
+  retain();
+  renderer->captureNextFrame(CAPTURE_FILE, [this, failed](bool succeeded, const std::string& path) {
+    if (isRunning()) {
+      if (!succeeded) {
+        failed();
+      } else if (const music_info_t* music = MusicInfo::getInstance()->getInfo(PlayData::getInstance()->getMusicId())) {
+        NativeBridge::tweet(makeShareText(SHARE_TEMPLATE, music->title, music->artist_name, music->tweet_option), path);
+      }
+    }
+    release();
+  });
+}
+
+ScoreIncrementer* ResultScene::getIncrementer(const std::string& name) const {
+  auto it = _incrementers.find(name);
+  return it == _incrementers.end() ? nullptr : it->second;
+}
+
+engine::Node* ResultScene::getNode(const std::string& name) const {
+  auto it = _nodes.find(name);
+  return it == _nodes.end() ? nullptr : it->second;
+}

@@ -1,0 +1,13 @@
+// SelectSceneFactory.h: the one place that makes the music select screen, for the
+// screens that lead to it (start-up sync, result). Until the real select screen
+// exists this makes SelectPlaceholderScene.
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+class SelectSceneFactory {
+ public:
+  static engine::Scene* createScene();
+};

@@ -1,0 +1,192 @@
+// LoginSceneTest.cpp: the start-up sync against nginx over HTTPS: queue order and
+// progress, a catalogue whose files are all present, a failing asset, and the
+// retry after a failed catalogue request.
+#include "ScreensTestEnv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/AssetsManager.h"
+#include "platform/ContentServer.h"
+#include "platform/Utils.h"
+#include "scenes/LoginScene.h"
+#include "scenes/SelectPlaceholderScene.h"
+#include "support/NginxServer.h"
+#include "ui/LoadingBar.h"
+
+namespace {
+
+// Three artists with pictures (listed out of id order), two musics with jacket and preview.
+const char* kCatalogue = R"({
+  "musics": [
+    {"id": 501, "user_id": 30, "title": "一曲目", "hash_image": "j1", "hash_index": "p1", "hash_data": "d1", "md5": "m1"},
+    {"id": 502, "user_id": 10, "title": "二曲目", "hash_image": "j2", "hash_index": "p2", "hash_data": "d2", "md5": "m2"}
+  ],
+  "users": [
+    {"artist_id": 30, "artist_name": "C", "hash_image": "a30"},
+    {"artist_id": 10, "artist_name": "A", "hash_image": "a10"},
+    {"artist_id": 20, "artist_name": "B", "hash_image": "a20"}
+  ],
+  "game_setting": {"interstitial": 3, "old_data": false}
+})";
+
+const std::vector<std::string> kExpectedOrder = {"artist-image/a10.jpg", "artist-image/a20.jpg", "artist-image/a30.jpg",
+                                                 "music-image/j1.jpg",   "music/p1.ogg",         "music-image/j2.jpg",
+                                                 "music/p2.ogg"};
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+class LoginSceneTest : public ScreensTestEnv {
+ protected:
+  void SetUp() override {
+    ScreensTestEnv::SetUp();
+    content = testing_support::makeTempDir("login-content");
+    writeFile(content + "/configs/configs.json", kCatalogue);
+    for (const std::string& path : kExpectedOrder) writeFile(content + "/" + path, "bytes of " + path);
+    server = std::make_unique<testing_support::NginxServer>(content);
+    ASSERT_TRUE(server->isRunning()) << server->errorLog();
+    ContentServer::setBaseUrl(server->baseUrl());
+    engine::HttpClient::getInstance()->setCaFile(server->caFile());
+  }
+  void TearDown() override {
+    ScreensTestEnv::TearDown();
+    AssetsManager::releaseInstance();
+    server.reset();
+  }
+
+  LoginScene* start() {
+    engine::Director::getInstance()->replaceScene(LoginScene::createScene());
+    frames(1);
+    return running()->getChildren().empty() ? nullptr : dynamic_cast<LoginScene*>(running()->getChildren()[0]);
+  }
+  static bool onSelect() {
+    engine::Scene* scene = running();
+    return scene && !scene->getChildren().empty() &&
+           dynamic_cast<SelectPlaceholderScene*>(scene->getChildren()[0]) != nullptr;
+  }
+  static float percentOf(LoginScene* login) {
+    auto* bar = dynamic_cast<engine::LoadingBar*>(login->getChildByName("login")->getChildByPath("loading/bar/progress"));
+    return bar ? bar->getPercent() : -1.0f;
+  }
+  // Runs the sync to the select screen, noting each new bar reading.
+  std::vector<float> runToSelect(LoginScene* login) {
+    std::vector<float> readings;
+    login->retain();
+    // The last step sets the bar and leaves in one frame, so read it once more after leaving.
+    framesUntil([&] {
+      float p = percentOf(login);
+      if (readings.empty() || readings.back() != p) readings.push_back(p);
+      return onSelect();
+    });
+    login->release();
+    return readings;
+  }
+
+  std::string content;
+  std::unique_ptr<testing_support::NginxServer> server;
+};
+
+TEST_F(LoginSceneTest, SevenDownloadsRunInQueueOrderWithTheBarAfterEach) {
+  LoginScene* login = start();
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(percentOf(login), 0.0f);
+  ASSERT_TRUE(framesUntil([&] { return login->getTotal() > 0; }));
+  std::vector<std::string> order;
+  for (const auto& entry : login->getQueue()) {
+    order.push_back(entry.path);
+    EXPECT_EQ(entry.hash, "");
+  }
+  EXPECT_EQ(order, kExpectedOrder);
+  EXPECT_EQ(login->getTotal(), 7u);
+
+  std::vector<float> readings = runToSelect(login);
+  ASSERT_TRUE(onSelect());
+  std::vector<float> expected;
+  for (int i = 1; i <= 7; ++i) expected.push_back(100.0f * static_cast<float>(i) / 7.0f);
+  // The first reading may still be 0 when the queue was built in the frame the answer came.
+  if (!readings.empty() && readings.front() == 0.0f) readings.erase(readings.begin());
+  ASSERT_EQ(readings.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(readings[i], expected[i], 0.01f) << i;
+  for (const std::string& path : kExpectedOrder) {
+    EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile(path, "")) << path;
+  }
+  EXPECT_EQ(GameSettings::getInstance()->getInterstitial(), 3);
+}
+
+TEST_F(LoginSceneTest, AllPresentGoesStraightToSelectWithoutProgress) {
+  for (const std::string& path : kExpectedOrder) {
+    std::vector<uint8_t> bytes{'x'};
+    ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile(path, &bytes, ""));
+  }
+  LoginScene* login = start();
+  std::vector<float> readings = runToSelect(login);
+  EXPECT_TRUE(onSelect());
+  EXPECT_EQ(login->getTotal(), 0u);
+  for (float r : readings) EXPECT_EQ(r, 0.0f);
+}
+
+TEST_F(LoginSceneTest, AFileRecordedUnderAnotherHashIsFetchedAgain) {
+  std::vector<uint8_t> bytes{'x'};
+  for (const std::string& path : kExpectedOrder) ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile(path, &bytes, ""));
+  ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile("music-image/j2.jpg", &bytes, "old"));
+  LoginScene* login = start();
+  ASSERT_TRUE(framesUntil([&] { return login->getTotal() > 0 || onSelect(); }));
+  ASSERT_EQ(login->getTotal(), 1u);
+  EXPECT_EQ(login->getQueue().front().path, "music-image/j2.jpg");
+  runToSelect(login);
+  EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile("music-image/j2.jpg", ""));
+}
+
+TEST_F(LoginSceneTest, AFailingAssetIsSkippedAndTheRestArrive) {
+  std::filesystem::remove(content + "/music/p1.ogg");
+  LoginScene* login = start();
+  runToSelect(login);
+  ASSERT_TRUE(onSelect());
+  EXPECT_FALSE(Utils::isAssetFileExist("music/p1.ogg"));
+  EXPECT_FALSE(AssetsManager::getInstance()->isExistAssetFile("music/p1.ogg", ""));
+  for (const std::string& path : kExpectedOrder) {
+    if (path == "music/p1.ogg") continue;
+    EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile(path, "")) << path;
+  }
+}
+
+TEST_F(LoginSceneTest, AFailedCatalogueShowsARetryDialogThatAsksAgain) {
+  std::filesystem::remove(content + "/configs/configs.json");
+  LoginScene* login = start();
+  login->retain();
+  engine::Node* dialog = nullptr;
+  ASSERT_TRUE(framesUntil([&] {
+    for (engine::Node* child : login->getChildren()) {
+      if (child->getChildByPath("dialog/single/btnClose")) dialog = child;
+    }
+    return dialog != nullptr;
+  }));
+  frames(60);  // nothing moves on by itself
+  EXPECT_FALSE(onSelect());
+  EXPECT_EQ(MusicInfo::getInstance()->getInfoList().size(), 0u);
+
+  writeFile(content + "/configs/configs.json", kCatalogue);
+  tap(dialog->getChildByPath("dialog/single/btnClose"));
+  runToSelect(login);
+  EXPECT_TRUE(onSelect());
+  EXPECT_EQ(MusicInfo::getInstance()->getInfoList().size(), 2u);
+  login->release();
+}
+
+TEST_F(LoginSceneTest, ACatalogueWithoutMusicAlsoAsksAgain) {
+  writeFile(content + "/configs/configs.json", "this is not json");
+  LoginScene* login = start();
+  login->retain();
+  ASSERT_TRUE(framesUntil([&] { return login->getChildrenCount() > 1; }));
+  frames(30);
+  EXPECT_FALSE(onSelect());
+  login->release();
+}

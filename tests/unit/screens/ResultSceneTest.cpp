@@ -1,0 +1,193 @@
+// ResultSceneTest.cpp: the count-up's frames and ticks, the best-result store and
+// the new-record rule, the interstitial interval with the recording ads service,
+// and the share text.
+#include "ScreensTestEnv.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/FirebaseManager.h"
+#include "scenes/ResultScene.h"
+#include "scenes/ScoreIncrementer.h"
+#include "scenes/SelectPlaceholderScene.h"
+#include "support/RecordingAdsService.h"
+#include "ui/Text.h"
+
+class ScoreIncrementerTest : public ScreensTestEnv {
+ protected:
+  ScoreIncrementer* make(int to, int delayFrames) {
+    ScoreIncrementer* inc = ScoreIncrementer::create();
+    host->addChild(inc);
+    inc->setup(nullptr, 0, to, 30, delayFrames, [this] { ++doneCalls; });
+    return inc;
+  }
+  int doneCalls = 0;
+};
+
+TEST_F(ScoreIncrementerTest, NineHundredThousandCountsInStepsOf30000AfterAQuarterSecond) {
+  ScoreIncrementer* inc = make(900000, 15);
+  EXPECT_EQ(inc->getStep(), 30000);
+  frames(14);
+  EXPECT_EQ(inc->getCurrent(), 0);  // still in the 15-frame delay
+  int counting = 0;
+  while (!inc->isDone() && counting < 100) {
+    frames(1);
+    if (inc->getCurrent() > 0) ++counting;
+  }
+  EXPECT_EQ(counting, 30);
+  EXPECT_EQ(inc->getCurrent(), 900000);
+  EXPECT_EQ(inc->getTicks(), 29);  // every counting frame but the last
+  EXPECT_EQ(doneCalls, 1);
+  frames(10);
+  EXPECT_EQ(doneCalls, 1);
+}
+
+TEST_F(ScoreIncrementerTest, ASmallBonusCountsOneAFrameAndZeroEndsAtOnceWithoutATick) {
+  ScoreIncrementer* bonus = make(20, 0);
+  EXPECT_EQ(bonus->getStep(), 1);
+  int counting = 0;
+  while (!bonus->isDone() && counting < 100) {
+    frames(1);
+    ++counting;
+  }
+  EXPECT_LE(counting, 21);  // 20 counting frames, plus at most the frame the delay ran out
+  EXPECT_EQ(bonus->getTicks(), 19);
+
+  ScoreIncrementer* zero = make(0, 0);
+  EXPECT_EQ(zero->getStep(), 1);
+  frames(3);
+  EXPECT_TRUE(zero->isDone());
+  EXPECT_EQ(zero->getCurrent(), 0);
+  EXPECT_EQ(zero->getTicks(), 0);
+}
+
+class ResultSceneTest : public ScreensTestEnv {
+ protected:
+  void SetUp() override {
+    ScreensTestEnv::SetUp();
+    music_info_t music;
+    music.id = 501;
+    music.user_id = 10;
+    music.title = "星降る交差点";
+    music.artist_name = "星野ミライ";
+    music.tweet_option = "#星降る";
+    music.level_normal = 5;
+    music.level_hard = 9;
+    MusicInfo::getInstance()->addMusicInfo(&music);
+    artist_info_t artist;
+    artist.artist_id = 10;
+    ArtistInfo::getInstance()->addArtistInfo(&artist);
+    PlayData::getInstance()->setMusicId(501);
+    PlayData::getInstance()->setDifficulty(DIFFICULTY_HARD);
+    auto service = std::make_unique<testing_support::RecordingAdsService>(false);
+    ads = service.get();
+    FirebaseManager::getInstance()->setAdsService(std::move(service));
+  }
+  void TearDown() override {
+    ScreensTestEnv::TearDown();
+    FirebaseManager::releaseInstance();
+  }
+
+  ResultScene* show() {
+    engine::Director::getInstance()->replaceScene(ResultScene::createScene());
+    frames(1);
+    return dynamic_cast<ResultScene*>(running()->getChildren().at(0));
+  }
+  static bool onSelect() {
+    return running() && !running()->getChildren().empty() &&
+           dynamic_cast<SelectPlaceholderScene*>(running()->getChildren()[0]) != nullptr;
+  }
+  int interstitials() const {
+    return static_cast<int>(std::count_if(ads->calls().begin(), ads->calls().end(), [](const std::string& call) {
+      return call.rfind("interstitial.initialize", 0) == 0;
+    }));
+  }
+
+  testing_support::RecordingAdsService* ads = nullptr;
+};
+
+TEST_F(ResultSceneTest, CountsUpStoresTheBestAndRevealsTheButtons) {
+  PlayData::getInstance()->setResult(RESULT_CLEARED, 100, 90, 10, 0, 0, 100);
+  ResultScene* result = show();
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(result->getNode("front")->isVisible());
+  const play_result_t stored = PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD);
+  EXPECT_EQ(stored.score, PlayData::getInstance()->getTotalScore());
+  EXPECT_EQ(stored.combo_grade, 1);
+  EXPECT_TRUE(result->isNewRecord());
+  EXPECT_TRUE(result->getNode("top")->getChildByName("record") == result->getNode("record"));
+
+  frames(15 + 30 + 15 + 30 + 5);
+  EXPECT_TRUE(result->isRevealed());
+  EXPECT_TRUE(result->getNode("front")->isVisible());
+  EXPECT_EQ(result->getIncrementer("raw")->getCurrent(), PlayData::getInstance()->getScore());
+  EXPECT_EQ(result->getIncrementer("combo")->getCurrent(), PlayData::getInstance()->getComboBonus());
+  auto* level = dynamic_cast<engine::Text*>(result->getNode("top")->getChildByPath("middleNode/diff/txt_level"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->getString(), "9");
+}
+
+TEST_F(ResultSceneTest, NewRecordOnlyForAHigherScoreThatIsNotAFail) {
+  // Stored best first, then plays: equal total, higher but failed, higher and cleared.
+  PlayData::getInstance()->setResult(RESULT_CLEARED, 100, 80, 10, 5, 5, 60);
+  const int64_t firstTotal = PlayData::getInstance()->getTotalScore();
+  EXPECT_TRUE(show()->isNewRecord());
+  EXPECT_FALSE(show()->isNewRecord());  // the same total again
+
+  PlayData::getInstance()->setResult(RESULT_FAILED, 100, 95, 5, 0, 0, 100);
+  ASSERT_EQ(PlayData::getInstance()->getClearRank(), RANK_F);
+  ResultScene* failed = show();
+  EXPECT_FALSE(failed->isNewRecord());
+  const play_result_t best = PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD);
+  EXPECT_GT(best.score, firstTotal);  // the higher score is kept all the same
+  EXPECT_GT(best.clear_rank, RANK_F);  // and so is the better rank of before
+
+  PlayData::getInstance()->setResult(RESULT_PFC, 100, 100, 0, 0, 0, 100);
+  EXPECT_TRUE(show()->isNewRecord());
+  EXPECT_EQ(PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD).combo_grade, 2);
+}
+
+TEST_F(ResultSceneTest, TheInterstitialComesEveryIntervalPlays) {
+  EXPECT_TRUE(ResultScene::isInterstitialDue(3, 3));
+  EXPECT_FALSE(ResultScene::isInterstitialDue(4, 3));
+  EXPECT_TRUE(ResultScene::isInterstitialDue(1, 0));   // 0 counts as 1
+  EXPECT_TRUE(ResultScene::isInterstitialDue(5, -2));
+
+  GameSettings::getInstance()->setValues(3, false);
+  std::vector<int> shownAfter;
+  for (int play = 1; play <= 6; ++play) {
+    ResultScene* result = show();
+    int before = interstitials();
+    result->next();
+    ASSERT_TRUE(framesUntil([] { return onSelect(); }, 10)) << play;
+    if (interstitials() > before) shownAfter.push_back(play);
+    EXPECT_FALSE(PlayData::getInstance()->isRetry());
+  }
+  EXPECT_EQ(shownAfter, (std::vector<int>{3, 6}));
+}
+
+TEST_F(ResultSceneTest, AShownAdLeavesOneSecondAfterItIsClosed) {
+  auto service = std::make_unique<testing_support::RecordingAdsService>(true);
+  ads = service.get();
+  FirebaseManager::getInstance()->setAdsService(std::move(service));
+  GameSettings::getInstance()->setValues(1, false);
+  ResultScene* result = show();
+  result->retry();
+  frames(120);
+  EXPECT_FALSE(onSelect());  // the ad covers the screen until it is closed
+  EXPECT_NE(std::find(ads->calls().begin(), ads->calls().end(), "interstitial.show"), ads->calls().end());
+  EXPECT_TRUE(PlayData::getInstance()->isRetry());
+  ASSERT_TRUE(ads->dismissInterstitial());
+  frames(50);
+  EXPECT_FALSE(onSelect());
+  frames(20);
+  EXPECT_TRUE(onSelect());
+}
+
+TEST_F(ResultSceneTest, ShareTextFillsEachPlaceholderOnce) {
+  EXPECT_EQ(ResultScene::makeShareText(ResultScene::SHARE_TEMPLATE, "星降る交差点", "星野ミライ", "#星降る"),
+            "「星降る交差点」by 星野ミライ #星降る #korumeli");
+  EXPECT_EQ(ResultScene::makeShareText(ResultScene::SHARE_TEMPLATE, "A [artist] B", "C", ""), "「A [artist] B」by C  #korumeli");
+  EXPECT_EQ(ResultScene::makeShareText("[title] [title]", "x", "", ""), "x [title]");
+  EXPECT_EQ(ResultScene::makeShareText("no fields", "x", "y", "z"), "no fields");
+}

@@ -1,0 +1,61 @@
+// TitleSceneTest.cpp: data repair removes the cached files, counts a missing folder
+// as removed, tries every folder, and says in its dialog whether it worked.
+#include "ScreensTestEnv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/Utils.h"
+#include "scenes/TitleScene.h"
+#include "ui/Text.h"
+
+class TitleSceneTest : public ScreensTestEnv {};
+
+TEST_F(TitleSceneTest, RepairRemovesTheDownloadedFoldersAndKeepsTheRest) {
+  const std::vector<std::string> cached = {"music/a.ogg", "music/b.zip", "music-image/j.jpg", "artist-image/a.jpg",
+                                           "skin/note/x.png"};
+  for (const std::string& path : cached) {
+    std::vector<uint8_t> bytes{'x'};
+    ASSERT_TRUE(Utils::writeAssetFile(path, &bytes));
+  }
+  std::vector<uint8_t> keep{'k'};
+  ASSERT_TRUE(Utils::writeAssetFile("other/keep.txt", &keep));
+  EXPECT_TRUE(TitleScene::repairData());
+  for (const std::string& path : cached) EXPECT_FALSE(Utils::isAssetFileExist(path)) << path;
+  EXPECT_FALSE(std::filesystem::exists(Utils::getWritableDirectory() + "music"));
+  EXPECT_TRUE(Utils::isAssetFileExist("other/keep.txt"));
+  EXPECT_TRUE(TitleScene::repairData());  // nothing left to remove still succeeds
+}
+
+TEST_F(TitleSceneTest, AFailedRemovalStillTriesTheOthersAndSaysSo) {
+  std::vector<std::string> tried;
+  bool ok = TitleScene::repairData([&](const std::string& path) {
+    tried.push_back(path.substr(Utils::getWritableDirectory().size()));
+    return path.find("music-image") == std::string::npos;
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(tried, (std::vector<std::string>{"music/", "music-image/", "artist-image/", "skin/"}));
+
+  TitleScene* title = TitleScene::create();
+  host->addChild(title);
+  for (bool succeeded : {true, false}) {
+    engine::Node* dialog = title->showRepairResult(succeeded);
+    ASSERT_NE(dialog, nullptr);
+    auto* heading = dynamic_cast<engine::Text*>(dialog->getChildByPath("dialog/txtTitle"));
+    auto* comment = dynamic_cast<engine::Text*>(dialog->getChildByPath("dialog/txtComment"));
+    EXPECT_EQ(heading->getString(), "データ修復");
+    EXPECT_EQ(comment->getString(), succeeded ? "データ修復が完了しました。" : TitleScene::REPAIR_FAILED);
+    dialog->removeFromParent();
+  }
+}
+
+TEST_F(TitleSceneTest, TheTitleShowsTheVersionAndHidesTheUserDeletion) {
+  TitleScene* title = TitleScene::create();
+  host->addChild(title);
+  engine::Node* layout = title->getChildByName("title");
+  ASSERT_NE(layout, nullptr);
+  auto* version = dynamic_cast<engine::Text*>(layout->getChildByName("txtVersion"));
+  EXPECT_EQ(version->getString(), std::string(build_settings::VERSION) + "(" + std::to_string(build_settings::BUILD_CODE) + ")");
+  EXPECT_FALSE(layout->getChildByName("btnDeleteUser")->isVisible());
+}
