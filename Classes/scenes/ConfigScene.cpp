@@ -10,7 +10,7 @@
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
 #include "scenes/GameConfigs.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/Common.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
@@ -135,13 +135,13 @@ void ConfigScene::buildGameRows() {
     // Values used as table indexes may be stored out of range: show (and so store) them clamped.
     const int value = PlayerSettings::getInstance()->getClampedParam(config.key);
     switch (config.kind) {
-      case game_config_t::CHECK: ScreenWidgets::setupBooleanCheck(checkOf(row), value, nullptr); break;
+      case game_config_t::CHECK: Common::setupBooleanCheck(checkOf(row), value, nullptr); break;
       case game_config_t::ADJUSTMENT:
-        ScreenWidgets::setupAdjustment(row->getChildByName("adjustment"), std::clamp(value, config.min, config.max),
+        Common::setupAdjustment(row->getChildByName("adjustment"), std::clamp(value, config.min, config.max),
                                        config.min, config.max, nullptr);
         break;
       case game_config_t::SELECTER:
-        ScreenWidgets::setupSelector(row->getChildByName("selecter"), value, config.selector->getOptions(), nullptr);
+        Common::setupSelector(row->getChildByName("selecter"), value, config.selector->getOptions(), nullptr);
         break;
     }
     _scrollGame->addChild(row);
@@ -187,12 +187,12 @@ void ConfigScene::resetAllParams() {
     engine::Node* row = findRow(config.key);
     if (!row) continue;
     switch (config.kind) {
-      case game_config_t::CHECK: ScreenWidgets::setBooleanCheckValue(checkOf(row), defaultOf(config.key)); break;
+      case game_config_t::CHECK: Common::setBooleanCheckValue(checkOf(row), defaultOf(config.key)); break;
       case game_config_t::ADJUSTMENT:
-        ScreenWidgets::setAdjustmentValue(row->getChildByName("adjustment"), defaultOf(config.key));
+        Common::setAdjustmentValue(row->getChildByName("adjustment"), defaultOf(config.key));
         break;
       case game_config_t::SELECTER:
-        ScreenWidgets::setSelectorValue(row->getChildByName("selecter"), config.selector->getResetValue());
+        Common::setSelectorValue(row->getChildByName("selecter"), config.selector->getResetValue());
         break;
     }
   }
@@ -204,12 +204,12 @@ void ConfigScene::saveAllParams() {
     engine::Node* row = findRow(config.key);
     if (!row) continue;
     switch (config.kind) {
-      case game_config_t::CHECK: settings->setParam(config.key, ScreenWidgets::getBooleanCheckValue(checkOf(row))); break;
+      case game_config_t::CHECK: settings->setParam(config.key, Common::getBooleanCheckValue(checkOf(row))); break;
       case game_config_t::ADJUSTMENT:
-        settings->setParam(config.key, ScreenWidgets::getAdjustmentValue(row->getChildByName("adjustment")));
+        settings->setParam(config.key, Common::getAdjustmentValue(row->getChildByName("adjustment")));
         break;
       case game_config_t::SELECTER:
-        settings->setParam(config.key, ScreenWidgets::getSelectorValue(row->getChildByName("selecter")));
+        settings->setParam(config.key, Common::getSelectorValue(row->getChildByName("selecter")));
         break;
     }
   }
@@ -276,7 +276,7 @@ void ConfigScene::showThemes() {
     placeCell(cell, i, THEME_COLUMNS, height);
     cell->setTag(themes[i].id);
     engine::Node* thumbnail = cell->getChildByName("thumbnail");
-    ScreenWidgets::setThemeThumbnail(thumbnail, PartsInfo::getThemeThumbnail(themes[i].theme));
+    Common::setThemeThumbnail(thumbnail, PartsInfo::getThemeThumbnail(themes[i].theme));
     if (auto* title = dynamic_cast<engine::Text*>(cell->getChildByName("txtName"))) title->setString(themes[i].disp_name);
     if (auto* check = checkOf(thumbnail)) {
       check->setSelected(false);
@@ -298,7 +298,7 @@ void ConfigScene::showParts(const std::string& type) {
     placeCell(cell, i, PARTS_COLUMNS, height);
     cell->setTag(parts[i]->id);
     engine::Node* thumbnail = cell->getChildByName("thumbnail");
-    ScreenWidgets::setPartsThumbnail(thumbnail, PartsInfo::getPartsThumbnail(parts[i]), true, true);
+    Common::setPartsThumbnail(thumbnail, PartsInfo::getPartsThumbnail(parts[i]), true, true);
     if (auto* title = dynamic_cast<engine::Text*>(cell->getChildByName("txtName"))) title->setString(parts[i]->disp_name);
     if (auto* check = checkOf(thumbnail)) {
       check->setSelected(chosen == parts[i]->id);

@@ -8,7 +8,7 @@
 #include "layout/Timeline.h"
 #include "platform/UrlOpener.h"
 #include "platform/Utils.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/Common.h"
 #include "scenes/SelectScene.h"
 #include "scenes/SelectSceneController.h"
 #include "scenes/game/PlayData.h"
@@ -91,7 +91,7 @@ void MusicInformation::open(int musicId) {
   setLimitedText(_detail, "txtArtistNormal", music ? music->artist_name : "", TITLE_LIMIT_WIDTH);
   setLimitedText(_detail, "txtTitleNormal", music ? music->title : "", TITLE_LIMIT_WIDTH);
   if (engine::Node* badge = _detail->getChildByName("new")) badge->setVisible(false);
-  ScreenWidgets::setupThumbnailMusic(_detail->getChildByName("image"), musicId);
+  Common::setupThumbnailMusic(_detail->getChildByName("image"), musicId);
   if (auto* fav = dynamic_cast<engine::CheckBox*>(_detail->getChildByName("fav"))) {
     fav->setSelected(FavoriteMusic::getInstance()->isFavoriteMusic(musicId));
     fav->addEventListener([musicId](engine::Ref*, engine::CheckBox::EventType type) {
@@ -138,15 +138,15 @@ void MusicInformation::updateUI() {
     normal->setVisible(difficulty == DIFFICULTY_NORMAL);
   const music_info_t* music = MusicInfo::getInstance()->getInfo(_musicId);
   if (!music) return;
-  ScreenWidgets::setDifficulty(_detail->getChildByPath("difficulty/diff"),
+  Common::setDifficulty(_detail->getChildByPath("difficulty/diff"),
                                difficulty == DIFFICULTY_NORMAL ? music->level_normal : music->level_hard);
-  ScreenWidgets::setBpm(_detail->getChildByName("bpm"), music->bpm);
+  Common::setBpm(_detail->getChildByName("bpm"), music->bpm);
 }
 
 void MusicInformation::updatePlayResult(int musicId) {
   const play_result_t result = PlayerData::getInstance()->getPlayResult(musicId, PlayData::getInstance()->getDifficulty());
-  ScreenWidgets::setRank(_rank, static_cast<CLEAR_RANK>(result.clear_rank));
-  ScreenWidgets::setNumber(_score, result.score, false, 0.0f);
+  Common::setRank(_rank, static_cast<CLEAR_RANK>(result.clear_rank));
+  Common::setNumber(_score, result.score, false, 0.0f);
 }
 
 void MusicInformation::close() {
@@ -192,9 +192,9 @@ void MusicInformation::setupPopupForCommon(engine::Node* popover, bool isMusic, 
   if (auto* title = dynamic_cast<engine::Text*>(popover->getChildByPath("window/txtTitle")))
     title->setString(isMusic ? "楽曲紹介" : "アーティスト情報");
   if (isMusic)
-    ScreenWidgets::setupThumbnailMusic(popover->getChildByName("image"), id);
+    Common::setupThumbnailMusic(popover->getChildByName("image"), id);
   else
-    ScreenWidgets::setupThumbnailArtist(popover->getChildByName("image"), id);
+    Common::setupThumbnailArtist(popover->getChildByName("image"), id);
   auto* scroll = dynamic_cast<engine::ScrollView*>(popover->getChildByPath("window/scroll"));
   auto* comment = scroll ? dynamic_cast<engine::Text*>(scroll->getChildByName("txtComment")) : nullptr;
   if (scroll && comment) {

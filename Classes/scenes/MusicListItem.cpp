@@ -6,7 +6,7 @@
 #include "data/MusicInfo.h"
 #include "data/PlayerData.h"
 #include "platform/Utils.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/Common.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
 
@@ -135,15 +135,15 @@ void MusicListItem::setupForMusic(engine::Node* part, int musicId) {
         fav->setSelected(!checked);  // the finger was scrolling the list
     });
   }
-  ScreenWidgets::setupThumbnailMusic(part->getChildByName("image"), musicId);
+  Common::setupThumbnailMusic(part->getChildByName("image"), musicId);
   const play_result_t normal = PlayerData::getInstance()->getPlayResult(musicId, DIFFICULTY_NORMAL);
   const play_result_t hard = PlayerData::getInstance()->getPlayResult(musicId, DIFFICULTY_HARD);
   showRank(part->getChildByName("ic_comp_rank"), hard.clear_rank);
   showRank(part->getChildByName("ic_comp_rank_normal"), normal.clear_rank);
   if (engine::Node* mark = part->getChildByPath("ic_comp_fullcombo/normal")) mark->setVisible(normal.combo_grade != 0);
   if (engine::Node* mark = part->getChildByPath("ic_comp_fullcombo/hard")) mark->setVisible(hard.combo_grade != 0);
-  ScreenWidgets::setDifficulty(part->getChildByPath("diff/normal"), music->level_normal);
-  ScreenWidgets::setDifficulty(part->getChildByPath("diff/hard"), music->level_hard);
+  Common::setDifficulty(part->getChildByPath("diff/normal"), music->level_normal);
+  Common::setDifficulty(part->getChildByPath("diff/hard"), music->level_hard);
 }
 
 void MusicListItem::setupForArtist(engine::Node* part, int artistId) {
@@ -152,7 +152,7 @@ void MusicListItem::setupForArtist(engine::Node* part, int artistId) {
   setTitle(part, artist ? artist->artist_name : std::string());
   if (auto* index = dynamic_cast<engine::Text*>(part->getChildByName("index"))) index->setString("");
   setSubTitle(part, countText(_node));
-  ScreenWidgets::setupThumbnailArtist(part->getChildByName("image"), artistId);
+  Common::setupThumbnailArtist(part->getChildByName("image"), artistId);
 }
 
 void MusicListItem::setupForFolder(engine::Node* part, const std::string& name) {
@@ -160,5 +160,5 @@ void MusicListItem::setupForFolder(engine::Node* part, const std::string& name) 
   if (auto* index = dynamic_cast<engine::Text*>(part->getChildByName("index"))) index->setString(name);
   setTitle(part, "");
   setSubTitle(part, countText(_node));
-  ScreenWidgets::setupThumbnailFolder(part->getChildByName("image"));
+  Common::setupThumbnailFolder(part->getChildByName("image"));
 }

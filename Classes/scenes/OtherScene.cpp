@@ -12,7 +12,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/CommonDialog.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
 #include "ui/Widget.h"
@@ -117,15 +117,15 @@ void OtherScene::startOldVersion() {
     updateOldVersion(userId, "", false);
     return;
   }
-  ScreenWidgets::openDialog(this, ScreenWidgets::DOUBLE, "確認",
+  CommonDialog::open(this, CommonDialog::DOUBLE, "確認",
                             "旧バージョンのユーザーIDが見つかりませんでした。\nユーザーIDと引き継ぎコードを入力してユーザーを検索しますか？",
-                            [this](ScreenWidgets::RESULT result) {
-                              if (result == ScreenWidgets::BUTTON_01 && _transition) _transition->setVisible(true);
+                            [this](CommonDialog::RESULT result) {
+                              if (result == CommonDialog::BUTTON_01 && _transition) _transition->setVisible(true);
                             });
 }
 
 void OtherScene::showMessage(const std::string& message) {
-  ScreenWidgets::openDialog(this, ScreenWidgets::SINGLE, LegacyTransfer::DIALOG_TITLE, message, nullptr);
+  CommonDialog::open(this, CommonDialog::SINGLE, LegacyTransfer::DIALOG_TITLE, message, nullptr);
 }
 
 void OtherScene::updateOldVersion(const std::string& userId, const std::string& code, bool checkCode) {

@@ -3,7 +3,7 @@
 
 #include "scenes/ConfigScene.h"
 #include "scenes/GameConfigs.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/Common.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
@@ -37,9 +37,9 @@ TEST_F(ConfigScreen, RowsShowStoredValuesAndOutOfRangeIndexesClamped) {
   settings()->setParam(PlayerSettings::ROAD_DEGREE, -1);
   settings()->setParam(PlayerSettings::JUDGE_TIMING, -120);
   open();
-  EXPECT_EQ(ScreenWidgets::getAdjustmentValue(row(PlayerSettings::SPEED)->getChildByName("adjustment")), 10);
-  EXPECT_EQ(ScreenWidgets::getAdjustmentValue(row(PlayerSettings::ROAD_DEGREE)->getChildByName("adjustment")), 0);
-  EXPECT_EQ(ScreenWidgets::getAdjustmentValue(row(PlayerSettings::JUDGE_TIMING)->getChildByName("adjustment")), -120);
+  EXPECT_EQ(Common::getAdjustmentValue(row(PlayerSettings::SPEED)->getChildByName("adjustment")), 10);
+  EXPECT_EQ(Common::getAdjustmentValue(row(PlayerSettings::ROAD_DEGREE)->getChildByName("adjustment")), 0);
+  EXPECT_EQ(Common::getAdjustmentValue(row(PlayerSettings::JUDGE_TIMING)->getChildByName("adjustment")), -120);
   EXPECT_TRUE(row(PlayerSettings::SPEED)->getChildByName("adjustment")->isVisible());
   EXPECT_FALSE(row(PlayerSettings::SPEED)->getChildByName("check")->isVisible());
   EXPECT_EQ(dynamic_cast<engine::Text*>(row(PlayerSettings::SPEED)->getChildByName("label"))->getString(), "ノートの速さ");
@@ -82,9 +82,9 @@ TEST_F(ConfigScreen, AdjusterStaysInsideItsRange) {
   open();
   engine::Node* adjustment = scrollTo(PlayerSettings::SPEED)->getChildByName("adjustment");
   tap(adjustment->getChildByName("btnPlus"));
-  EXPECT_EQ(ScreenWidgets::getAdjustmentValue(adjustment), 10);
+  EXPECT_EQ(Common::getAdjustmentValue(adjustment), 10);
   tap(adjustment->getChildByName("btnMinus"));
-  EXPECT_EQ(ScreenWidgets::getAdjustmentValue(adjustment), 9);
+  EXPECT_EQ(Common::getAdjustmentValue(adjustment), 9);
 }
 
 TEST_F(ConfigScreen, ThemeTapSetsEveryTypeItProvidesAtOnce) {

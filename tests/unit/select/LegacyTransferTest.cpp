@@ -5,7 +5,7 @@
 #include "data/LegacyTransfer.h"
 #include "platform/HttpClient.h"
 #include "scenes/OtherScene.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/Common.h"
 #include "support/TlsEchoServer.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -77,20 +77,20 @@ class LegacyTransferScreen : public SelectTestEnv {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < limit) {
       runFrames(1);
-      if (other->getChildByName(ScreenWidgets::DIALOG_NAME) || other->getOldVersionPanel()->isVisible()) break;
+      if (other->getChildByName("commonDialog") || other->getOldVersionPanel()->isVisible()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     runFrames(1);
   }
   // The message of the dialog on the screen, "" when none is open.
   std::string dialogMessage() const {
-    engine::Node* dialog = other->getChildByName(ScreenWidgets::DIALOG_NAME);
+    engine::Node* dialog = other->getChildByName("commonDialog");
     if (!dialog) return "";
     auto* text = dynamic_cast<engine::Text*>(dialog->getChildByPath("dialog/txtComment"));
     return text ? text->getString() : "<no comment>";
   }
   void closeDialog() {
-    if (engine::Node* dialog = other->getChildByName(ScreenWidgets::DIALOG_NAME)) dialog->removeFromParent();
+    if (engine::Node* dialog = other->getChildByName("commonDialog")) dialog->removeFromParent();
   }
   void typeAndSearch(const std::string& id, const std::string& code) {
     engine::Node* panel = other->getTransitionPanel();
@@ -143,8 +143,8 @@ TEST_F(LegacyTransferScreen, StoredIdFindsTheUserWithoutACodeAndMergesTheBetterR
 
 TEST_F(LegacyTransferScreen, TypedIdAndCodeTable) {
   tap(other->getLayout()->getChildByPath("middleNode/view/btnOldVersion"));
-  ASSERT_NE(other->getChildByName(ScreenWidgets::DIALOG_NAME), nullptr) << "no stored id: asks first";
-  tap(other->getChildByName(ScreenWidgets::DIALOG_NAME)->getChildByPath("dialog/btn01"));
+  ASSERT_NE(other->getChildByName("commonDialog"), nullptr) << "no stored id: asks first";
+  tap(other->getChildByName("commonDialog")->getChildByPath("dialog/double/btn01"));
   ASSERT_TRUE(other->getTransitionPanel()->isVisible());
 
   struct Case {

@@ -13,7 +13,7 @@
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/OtherScene.h"
-#include "scenes/ScreenWidgets.h"
+#include "scenes/Common.h"
 #include "scenes/SelectScene.h"
 #include "ui/Widget.h"
 
@@ -127,7 +127,7 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   auto* other = dynamic_cast<OtherScene*>(runningLayer());
   other->startOldVersion();  // no stored id: asks first
   shoot("other-confirm");
-  other->getChildByName(ScreenWidgets::DIALOG_NAME)->removeFromParent();
+  other->getChildByName("commonDialog")->removeFromParent();
   other->getTransitionPanel()->setVisible(true);
   shoot("other-transfer");
 }
