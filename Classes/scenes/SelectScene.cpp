@@ -7,7 +7,9 @@
 #include "input/KeyboardListener.h"
 #include "input/TouchDispatcher.h"
 #include "layout/Timeline.h"
+#include "data/MusicInfo.h"
 #include "platform/AdBannerView.h"
+#include "platform/ContentServer.h"
 #include "platform/FirebaseManager.h"
 #include "platform/NativeBridge.h"
 #include "platform/Utils.h"
@@ -16,6 +18,7 @@
 #include "scenes/MusicListController.h"
 #include "scenes/OtherScene.h"
 #include "scenes/SelectSceneController.h"
+#include "scenes/game/PlayData.h"
 #include "ui/Widget.h"
 
 SelectScene* SelectScene::s_instance = nullptr;
@@ -108,6 +111,15 @@ void SelectScene::onPlayButton() {
   if (_banner) {
     _banner->hide();
     _banner->destroy();
+  }
+  // The play reads its package from these; they follow the chosen music.
+  PlayData* playData = PlayData::getInstance();
+  if (const music_info_t* music = MusicInfo::getInstance()->getInfo(playData->getMusicId())) {
+    const std::string path = "music/" + music->hash_data + ".zip";
+    playData->setPackageName(music->hash_data);
+    playData->setPackagePath(path);
+    playData->setPackageAddress(ContentServer::urlOf(path));
+    playData->setPackageKey(music->bf_key);
   }
   const SceneFactory& factory = playSceneFactory();
   engine::Scene* play = factory ? factory() : nullptr;
