@@ -1,0 +1,339 @@
+// ConfigScene.cpp: the settings screen's game tab, skin tab and their storage.
+#include "scenes/ConfigScene.h"
+
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "data/PartsInfo.h"
+#include "data/PlayerSettings.h"
+#include "input/KeyboardListener.h"
+#include "input/TouchDispatcher.h"
+#include "layout/Timeline.h"
+#include "platform/Utils.h"
+#include "scenes/GameConfigs.h"
+#include "scenes/Common.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ScrollView.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* KIND_NODES[] = {"check", "adjustment", "selecter"};
+
+engine::Widget* widgetAt(engine::Node* root, const char* path) {
+  return root ? dynamic_cast<engine::Widget*>(root->getChildByPath(path)) : nullptr;
+}
+
+engine::CheckBox* checkOf(engine::Node* row) {
+  return row ? dynamic_cast<engine::CheckBox*>(row->getChildByName("check")) : nullptr;
+}
+
+int defaultOf(const char* key) {
+  const auto& defaults = PlayerSettings::getInstance()->getDefaults();
+  const auto it = defaults.find(key);
+  return it == defaults.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+engine::Scene* ConfigScene::createScene() {
+  engine::Scene* scene = engine::Scene::create();
+  ConfigScene* layer = ConfigScene::create();
+  if (!scene || !layer) return nullptr;
+  scene->addChild(layer);
+  return scene;
+}
+
+ConfigScene* ConfigScene::create() {
+  auto* scene = new ConfigScene();
+  return engine::finishCreate(scene, scene->init());
+}
+
+ConfigScene::~ConfigScene() {
+  if (_dropdown) _dropdown->release();
+  for (auto* pool : {&_themePool, &_partsPool})
+    for (engine::Node* node : *pool) node->release();
+}
+
+bool ConfigScene::init() {
+  if (!Layer::init()) return false;
+  PlayerSettings::getInstance()->checkParam();
+  _layout = Utils::createCSNode(LAYOUT);
+  if (!_layout) return false;
+  addChild(_layout);
+  engine::Node* measure = Utils::createCSNode(ITEM_LAYOUT);
+  _rowHeight = measure ? measure->getContentSize().height : 0.0f;
+  _scrollGame = dynamic_cast<engine::ScrollView*>(_layout->getChildByName("scrollGame"));
+  _scrollSkin = _layout->getChildByName("scrollSkin");
+  if (!_scrollGame || !_scrollSkin || _rowHeight <= 0.0f) return false;
+  _scrollGame->setInnerContainerSize({_scrollGame->getContentSize().width, GAME_CONFIG_COUNT * _rowHeight});
+  fillJudgeSeOptions();
+  buildSkinTab();
+  buildGameRows();
+  wireButtons();
+  showGameTab();
+  return true;
+}
+
+void ConfigScene::fillJudgeSeOptions() {
+  for (size_t row : {size_t(3), size_t(4)}) {
+    Selector& selector = *game_configs[row].selector;
+    selector.clear();
+    for (const parts_info_t* part : PartsInfo::getInstance()->getListByPartsType(PartsInfo::TYPE_JUDGE_SE))
+      selector.addParam(part->id, part->disp_name);
+    selector.addParam(0, "OFF");
+    selector.setResetValue(0);
+  }
+}
+
+void ConfigScene::buildSkinTab() {
+  _thumbnails = dynamic_cast<engine::ScrollView*>(_scrollSkin->getChildByName("scrollview"));
+  if (_thumbnails) _thumbnails->setInnerContainerSize(_thumbnails->getContentSize());
+  _dropdown = Utils::createTimeLine(DROPDOWN_LAYOUT);
+  if (_dropdown) {
+    _dropdown->retain();
+    _scrollSkin->runAction(_dropdown);
+    _dropdown->gotoFrameAndPause(0);
+  }
+  _typeButtons = _scrollSkin->getChildByName("buttons");
+  _select = _scrollSkin->getChildByPath("bg/select");
+  _partsLabel = dynamic_cast<engine::Text*>(_scrollSkin->getChildByPath("bg/select/txtParts"));
+  if (auto* select = dynamic_cast<engine::Widget*>(_select))
+    select->addClickEventListener([this](engine::Ref*) {
+      if (_dropdown) _dropdown->play(Utils::isBetweenAnimation(_dropdown, "open") ? "close" : "open", false);
+    });
+  if (auto* buttons = dynamic_cast<engine::Widget*>(_typeButtons))
+    buttons->addClickEventListener([this](engine::Ref*) {
+      if (_dropdown && !Utils::isBetweenAnimation(_dropdown, "close")) _dropdown->play("close", false);
+    });
+  for (const char* type : PARTS_TYPES)
+    if (engine::Widget* button = widgetAt(_typeButtons, type)) {
+      const std::string name = type;
+      button->addClickEventListener([this, name](engine::Ref*) { selectPartsType(name); });
+    }
+  selectPartsType(THEME);
+}
+
+void ConfigScene::buildGameRows() {
+  const float width = _scrollGame->getContentSize().width;
+  for (size_t i = 0; i < GAME_CONFIG_COUNT; ++i) {
+    const game_config_t& config = game_configs[i];
+    engine::Node* row = Utils::createCSNode(ITEM_LAYOUT);
+    if (!row) continue;
+    row->setAnchorPoint({0.5f, 1.0f});
+    row->setPosition(width / 2.0f, GAME_CONFIG_COUNT * _rowHeight - static_cast<float>(i) * _rowHeight);
+    if (auto* label = dynamic_cast<engine::Text*>(row->getChildByName("label"))) {
+      label->setString(config.label);
+      Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
+    }
+    for (int kind = 0; kind < 3; ++kind)
+      if (engine::Node* control = row->getChildByName(KIND_NODES[kind])) control->setVisible(kind == config.kind);
+    row->setName(config.key);
+    // Values used as table indexes may be stored out of range: show (and so store) them clamped.
+    const int value = PlayerSettings::getInstance()->getClampedParam(config.key);
+    switch (config.kind) {
+      case game_config_t::CHECK: Common::setupBooleanCheck(checkOf(row), value, nullptr); break;
+      case game_config_t::ADJUSTMENT:
+        Common::setupAdjustment(row->getChildByName("adjustment"), std::clamp(value, config.min, config.max),
+                                       config.min, config.max, nullptr);
+        break;
+      case game_config_t::SELECTER:
+        Common::setupSelector(row->getChildByName("selecter"), value, config.selector->getOptions(), nullptr);
+        break;
+    }
+    _scrollGame->addChild(row);
+  }
+}
+
+void ConfigScene::wireButtons() {
+  auto onClick = [this](const char* name, std::function<void()> action) {
+    if (engine::Widget* button = widgetAt(_layout, name))
+      button->addClickEventListener([action = std::move(action)](engine::Ref*) { action(); });
+  };
+  onClick("btnGame", [this] { showGameTab(); });
+  onClick("btnSkin", [this] { showSkinTab(); });
+  onClick("btnReset", [this] { resetAllParams(); });
+  onClick("btnBack", [this] { back(); });
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [this](engine::KeyCode key) {
+    if (key == engine::KeyCode::Back) back();
+  };
+  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+}
+
+void ConfigScene::showGameTab() {
+  if (engine::Widget* game = widgetAt(_layout, "btnGame")) game->setEnabled(false);
+  if (engine::Widget* skin = widgetAt(_layout, "btnSkin")) skin->setEnabled(true);
+  _scrollGame->setVisible(true);
+  _scrollSkin->setVisible(false);
+  if (engine::Node* reset = _layout->getChildByName("btnReset")) reset->setVisible(true);
+}
+
+void ConfigScene::showSkinTab() {
+  if (engine::Widget* game = widgetAt(_layout, "btnGame")) game->setEnabled(true);
+  if (engine::Widget* skin = widgetAt(_layout, "btnSkin")) skin->setEnabled(false);
+  _scrollGame->setVisible(false);
+  _scrollSkin->setVisible(true);
+  if (engine::Node* reset = _layout->getChildByName("btnReset")) reset->setVisible(true);
+}
+
+engine::Node* ConfigScene::findRow(const char* key) const { return _scrollGame->getChildByName(key); }
+
+void ConfigScene::resetAllParams() {
+  for (const game_config_t& config : game_configs) {
+    engine::Node* row = findRow(config.key);
+    if (!row) continue;
+    switch (config.kind) {
+      case game_config_t::CHECK: Common::setBooleanCheckValue(checkOf(row), defaultOf(config.key)); break;
+      case game_config_t::ADJUSTMENT:
+        Common::setAdjustmentValue(row->getChildByName("adjustment"), defaultOf(config.key));
+        break;
+      case game_config_t::SELECTER:
+        Common::setSelectorValue(row->getChildByName("selecter"), config.selector->getResetValue());
+        break;
+    }
+  }
+}
+
+void ConfigScene::saveAllParams() {
+  PlayerSettings* settings = PlayerSettings::getInstance();
+  for (const game_config_t& config : game_configs) {
+    engine::Node* row = findRow(config.key);
+    if (!row) continue;
+    switch (config.kind) {
+      case game_config_t::CHECK: settings->setParam(config.key, Common::getBooleanCheckValue(checkOf(row))); break;
+      case game_config_t::ADJUSTMENT:
+        settings->setParam(config.key, Common::getAdjustmentValue(row->getChildByName("adjustment")));
+        break;
+      case game_config_t::SELECTER:
+        settings->setParam(config.key, Common::getSelectorValue(row->getChildByName("selecter")));
+        break;
+    }
+  }
+}
+
+void ConfigScene::back() {
+  saveAllParams();
+  engine::Director::getInstance()->popScene();
+}
+
+void ConfigScene::selectPartsType(const std::string& type) {
+  engine::Button* tapped = dynamic_cast<engine::Button*>(_typeButtons ? _typeButtons->getChildByName(type) : nullptr);
+  if (_partsLabel && tapped) _partsLabel->setString(tapped->getTitleText());
+  if (_dropdown && !Utils::isBetweenAnimation(_dropdown, "close")) _dropdown->play("close", false);
+  for (const char* name : PARTS_TYPES)
+    if (auto* button = dynamic_cast<engine::Button*>(widgetAt(_typeButtons, name))) {
+      button->setEnabled(button != tapped);
+      button->setTitleColor(button == tapped ? engine::Color3B::WHITE : engine::Color3B::BLACK);
+    }
+  for (auto* pool : {&_themePool, &_partsPool})
+    for (engine::Node* node : *pool) node->setVisible(false);
+  if (type == THEME)
+    showThemes();
+  else
+    showParts(type);
+}
+
+engine::Node* ConfigScene::poolNode(std::vector<engine::Node*>& pool, size_t index, const char* layout) {
+  while (pool.size() <= index) {
+    engine::Node* node = Utils::createCSNode(layout);
+    if (!node) return nullptr;
+    node->retain();
+    node->setVisible(false);
+    pool.push_back(node);
+    if (_thumbnails) _thumbnails->addChild(node);
+  }
+  return pool[index];
+}
+
+float ConfigScene::growInner(size_t count, int columns, const engine::Size& cell) {
+  if (!_thumbnails) return 0.0f;
+  const engine::Size view = _thumbnails->getContentSize();
+  const float height = std::max(view.height, static_cast<float>(count / columns + 1) * cell.height);
+  _thumbnails->setInnerContainerSize({view.width, height});
+  return height;
+}
+
+void ConfigScene::placeCell(engine::Node* cell, size_t index, int columns, float innerHeight) {
+  const engine::Size size = cell->getContentSize();
+  cell->setAnchorPoint({0.0f, 1.0f});
+  cell->setPosition(static_cast<float>(index % columns) * size.width,
+                    innerHeight - static_cast<float>(index / columns) * size.height);
+}
+
+void ConfigScene::showThemes() {
+  std::vector<parts_theme_info_t> themes;
+  for (const auto& entry : PartsInfo::getInstance()->getThemeMap()) themes.push_back(entry.second);
+  std::stable_sort(themes.begin(), themes.end(),
+                   [](const parts_theme_info_t& a, const parts_theme_info_t& b) { return a.priority < b.priority; });
+  if (themes.empty() || !poolNode(_themePool, themes.size() - 1, THEME_LAYOUT)) return;
+  const float height = growInner(themes.size(), THEME_COLUMNS, _themePool[0]->getContentSize());
+  for (size_t i = 0; i < themes.size(); ++i) {
+    engine::Node* cell = _themePool[i];
+    placeCell(cell, i, THEME_COLUMNS, height);
+    cell->setTag(themes[i].id);
+    engine::Node* thumbnail = cell->getChildByName("thumbnail");
+    Common::setThemeThumbnail(thumbnail, PartsInfo::getThemeThumbnail(themes[i].theme));
+    if (auto* title = dynamic_cast<engine::Text*>(cell->getChildByName("txtName"))) title->setString(themes[i].disp_name);
+    if (auto* check = checkOf(thumbnail)) {
+      check->setSelected(false);
+      check->setSwallowTouches(false);
+      const std::string theme = themes[i].theme;
+      check->addEventListener([this, check, theme](engine::Ref*, engine::CheckBox::EventType) { chooseTheme(check, theme); });
+    }
+    cell->setVisible(true);
+  }
+}
+
+void ConfigScene::showParts(const std::string& type) {
+  const auto parts = PartsInfo::getInstance()->getListByPartsType(type);
+  if (parts.empty() || !poolNode(_partsPool, parts.size() - 1, PARTS_LAYOUT)) return;
+  const float height = growInner(parts.size(), PARTS_COLUMNS, _partsPool[0]->getContentSize());
+  const int chosen = PlayerSettings::getInstance()->getSkinParam(type);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    engine::Node* cell = _partsPool[i];
+    placeCell(cell, i, PARTS_COLUMNS, height);
+    cell->setTag(parts[i]->id);
+    engine::Node* thumbnail = cell->getChildByName("thumbnail");
+    Common::setPartsThumbnail(thumbnail, PartsInfo::getPartsThumbnail(parts[i]), true, true);
+    if (auto* title = dynamic_cast<engine::Text*>(cell->getChildByName("txtName"))) title->setString(parts[i]->disp_name);
+    if (auto* check = checkOf(thumbnail)) {
+      check->setSelected(chosen == parts[i]->id);
+      check->setSwallowTouches(false);
+      const int partId = parts[i]->id;
+      check->addEventListener([this, check, partId](engine::Ref*, engine::CheckBox::EventType) { choosePart(check, partId); });
+    }
+    cell->setVisible(true);
+  }
+}
+
+bool ConfigScene::isScroll(engine::CheckBox* check) {
+  const engine::Vec2 a = check->getTouchBeganPosition(), b = check->getTouchEndPosition();
+  return std::hypot(a.x - b.x, a.y - b.y) > SCROLL_TAP_LIMIT;
+}
+
+void ConfigScene::chooseTheme(engine::CheckBox* check, const std::string& theme) {
+  if (isScroll(check)) {
+    check->setSelected(false);
+    return;
+  }
+  for (engine::Node* cell : _themePool)
+    if (auto* other = checkOf(cell->getChildByName("thumbnail"))) other->setSelected(other == check);
+  for (const parts_info_t* part : PartsInfo::getInstance()->getListByTheme(theme))
+    PlayerSettings::getInstance()->setSkinParam(part->parts_type, part->id);
+}
+
+void ConfigScene::choosePart(engine::CheckBox* check, int partId) {
+  if (isScroll(check)) {
+    check->setSelected(false);
+    return;
+  }
+  for (engine::Node* cell : _partsPool)
+    if (cell->isVisible())
+      if (auto* other = checkOf(cell->getChildByName("thumbnail"))) other->setSelected(other == check);
+  if (const parts_info_t* part = PartsInfo::getInstance()->getInfo(partId))
+    PlayerSettings::getInstance()->setSkinParam(part->parts_type, part->id);
+}

@@ -1,0 +1,81 @@
+// ConfigScene.h: the settings screen, pushed over the music select screen. The game
+// tab edits the play options (stored only by the back button); the skin tab chooses a
+// theme or one part per skin part type (stored at each tap). Main thread only.
+#pragma once
+
+#include "base/Layer.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+class CheckBox;
+class Scene;
+class ScrollView;
+class Text;
+class Timeline;
+}  // namespace engine
+
+class ConfigScene : public engine::Layer {
+ public:
+  static engine::Scene* createScene();
+  static ConfigScene* create();
+  ~ConfigScene() override;
+  bool init() override;
+
+  void saveAllParams();  // every game-tab row into the settings store
+  void resetAllParams();  // every game-tab row to its default, nothing stored
+  void back();            // saves, then pops this screen
+  void showGameTab();
+  void showSkinTab();
+  void selectPartsType(const std::string& type);  // one of PARTS_TYPES
+
+  engine::Node* getLayout() const { return _layout; }
+  engine::ScrollView* getGameScroll() const { return _scrollGame; }
+  engine::ScrollView* getThumbnailScroll() const { return _thumbnails; }
+  const std::vector<engine::Node*>& getThemePool() const { return _themePool; }
+  const std::vector<engine::Node*>& getPartsPool() const { return _partsPool; }
+
+  static constexpr const char* PARTS_TYPES[] = {"theme", "note",    "road", "gauge",        "score",
+                                                "combo", "button",  "flytext", "bg", "judge_effect",
+                                                "bar",   "judge_line", "telop"};
+  static constexpr const char* THEME = "theme";
+  static constexpr float SCROLL_TAP_LIMIT = 10.0f;  // a longer move over a thumbnail is a scroll
+  static constexpr float LABEL_LIMIT_WIDTH = 480.0f;
+  static constexpr int THEME_COLUMNS = 3;
+  static constexpr int PARTS_COLUMNS = 4;
+  static constexpr const char* LAYOUT = "res/config/config.csb";
+  static constexpr const char* ITEM_LAYOUT = "res/config/item.csb";
+  static constexpr const char* DROPDOWN_LAYOUT = "res/config/thumbnailList.csb";
+  static constexpr const char* THEME_LAYOUT = "res/config/thumbTheme.csb";
+  static constexpr const char* PARTS_LAYOUT = "res/config/thumbParts.csb";
+
+ private:
+  ConfigScene() = default;
+  void fillJudgeSeOptions();
+  void buildSkinTab();
+  void buildGameRows();
+  void wireButtons();
+  engine::Node* findRow(const char* key) const;
+  void showThemes();
+  void showParts(const std::string& type);
+  engine::Node* poolNode(std::vector<engine::Node*>& pool, size_t index, const char* layout);
+  void placeCell(engine::Node* cell, size_t index, int columns, float innerHeight);
+  float growInner(size_t count, int columns, const engine::Size& cell);
+  void chooseTheme(engine::CheckBox* check, const std::string& theme);
+  void choosePart(engine::CheckBox* check, int partId);
+  static bool isScroll(engine::CheckBox* check);
+
+  engine::Node* _layout = nullptr;
+  engine::ScrollView* _scrollGame = nullptr;
+  engine::Node* _scrollSkin = nullptr;
+  engine::ScrollView* _thumbnails = nullptr;
+  engine::Node* _select = nullptr;      // "bg/select", the part-type drop-down
+  engine::Text* _partsLabel = nullptr;  // "bg/select/txtParts"
+  engine::Node* _typeButtons = nullptr;  // "buttons"
+  engine::Timeline* _dropdown = nullptr;  // retained
+  float _rowHeight = 0.0f;
+  std::vector<engine::Node*> _themePool;
+  std::vector<engine::Node*> _partsPool;
+};

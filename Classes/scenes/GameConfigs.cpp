@@ -1,0 +1,31 @@
+// GameConfigs.cpp: the game tab's rows.
+#include "scenes/GameConfigs.h"
+
+#include "data/PlayerSettings.h"
+
+using PS = PlayerSettings;
+using K = game_config_t;
+
+std::array<game_config_t, GAME_CONFIG_COUNT> game_configs = {{
+    {PS::SPEED, K::ADJUSTMENT, 0, 10, "ノートの速さ", nullptr},
+    {PS::JUDGE_TIMING, K::ADJUSTMENT, -500, 500, "判定オフセット", nullptr},
+    {PS::DISPLAY_OFFSET, K::ADJUSTMENT, -500, 500, "表示オフセット", nullptr},
+    {PS::JUDGE_SE, K::SELECTER, 0, 1, "判定音", std::make_shared<Selector>()},
+    {PS::JUDGE_SE_CHAIN, K::SELECTER, 0, 1, "判定音(チェインノート)", std::make_shared<Selector>()},
+    {PS::GAME_BGM_VOLUME, K::ADJUSTMENT, 0, 10, "ゲームBGMボリューム", nullptr},
+    {PS::JUDGE_SE_VOLUME, K::ADJUSTMENT, 0, 10, "判定音ボリューム", nullptr},
+    {PS::ROAD_DEGREE, K::ADJUSTMENT, 0, 10, "レーン傾き", nullptr},
+    {PS::JUDGELINE_POS, K::ADJUSTMENT, 0, 200, "判定線位置", nullptr},
+    {PS::VISIBLE_EFFECT, K::CHECK, 0, 1, "エフェクト表示", nullptr},
+    {PS::VISIBLE_COMBO, K::CHECK, 0, 1, "コンボ表示", nullptr},
+    {PS::VISIBLE_SCORE, K::CHECK, 0, 1, "スコア表示", nullptr},
+    {PS::VISIBLE_GAUGE, K::CHECK, 0, 1, "ゲージ表示", nullptr},
+    {PS::VISIBLE_JUDGE, K::CHECK, 0, 1, "判定表示", nullptr},
+    {PS::VISIBLE_JUDGE_LINE, K::CHECK, 0, 1, "判定線表示", nullptr},
+    {PS::VISIBLE_BAR_LINE, K::CHECK, 0, 1, "小節・拍線表示", nullptr},
+    {PS::VISIBLE_LANE, K::CHECK, 0, 1, "レーン表示", nullptr},
+    {PS::VISIBLE_LANE_EFFECT, K::CHECK, 0, 1, "レーンエフェクト表示", nullptr},
+    {PS::VISIBLE_TITLE, K::CHECK, 0, 1, "曲名・アーティスト名表示", nullptr},
+    {PS::FULLSCREEN, K::CHECK, 0, 1, "ゲーム中 全画面表示", nullptr},
+    {PS::AUTO_VOLUME, K::CHECK, 0, 1, "自動音量調節", nullptr},
+}};

@@ -1,0 +1,64 @@
+// MusicInformation.h: the detail panel of the music select screen: title, artist,
+// picture, favourite mark, best rank and score of the chosen difficulty, level and
+// tempo, the difficulty switch, the introduction pop-over and the play button. The
+// panel is part of the select screen's layout; this node only drives it.
+// Main thread only.
+#pragma once
+
+#include "base/Node.h"
+
+#include <string>
+
+namespace engine {
+class Timeline;
+}
+class SelectScene;
+
+class MusicInformation : public engine::Node {
+ public:
+  static MusicInformation* create();
+  ~MusicInformation() override;
+  bool init() override;  // needs SelectScene::s_instance and its layout
+
+  void open(int musicId);
+  void close();
+  bool back();  // closes the pop-over, else the panel; false when neither was open
+  void updateUI();
+  void updatePlayResult(int musicId);
+
+  void setupPopupForMusicInfo(engine::Node* popover, int musicId);
+  void setupPopupForArtistInfo(engine::Node* popover, int artistId);
+  void setupPopupForCommon(engine::Node* popover, bool isMusic, int id, const std::string& text,
+                           const std::string& websiteUrl, const std::string& snsUrl);
+
+  bool isOpened() const { return _opened; }
+  int getMusicId() const { return _musicId; }
+  engine::Node* getDetail() const { return _detail; }
+  engine::Timeline* getFrontTimeline() const { return _frontTimeline; }
+  engine::Timeline* getPopoverTimeline() const { return _popoverTimeline; }
+
+  // The SNS button's picture for an address.
+  static std::string snsButtonPicture(const std::string& snsUrl);
+
+  static constexpr const char* FRONT_LAYOUT = "res/select/layerFront.csb";
+  static constexpr const char* POPOVER_LAYOUT = "res/select/popover.csb";
+  static constexpr const char* DIFFICULTY_LAYOUT = "res/select/difficulty.csb";
+  static constexpr float TITLE_LIMIT_WIDTH = 500.0f;
+
+ private:
+  MusicInformation() = default;
+  void wireButtons();
+  engine::Timeline* runTimeline(const char* file, engine::Node* target);
+
+  SelectScene* _scene = nullptr;
+  int _musicId = -1;
+  bool _opened = false;
+  engine::Node* _front = nullptr;
+  engine::Node* _detail = nullptr;
+  engine::Node* _popover = nullptr;
+  engine::Node* _rank = nullptr;
+  engine::Node* _score = nullptr;
+  engine::Timeline* _frontTimeline = nullptr;    // retained
+  engine::Timeline* _popoverTimeline = nullptr;  // retained
+  engine::Timeline* _difficultyTimeline = nullptr;  // retained
+};

@@ -1,0 +1,157 @@
+// OtherScene.cpp: the other menu and the legacy account transfer's screens.
+#include "scenes/OtherScene.h"
+
+#include "BuildSettings.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "data/GameSettings.h"
+#include "data/LegacyTransfer.h"
+#include "data/PlayerData.h"
+#include "input/KeyboardListener.h"
+#include "input/TouchDispatcher.h"
+#include "platform/UrlOpener.h"
+#include "platform/Utils.h"
+#include "scenes/Common.h"
+#include "scenes/CommonDialog.h"
+#include "ui/Text.h"
+#include "ui/TextField.h"
+#include "ui/Widget.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string setting(const char* environment, const char* buildDefault) {
+  const char* value = std::getenv(environment);
+  return value ? value : buildDefault;
+}
+
+void openPage(const std::string& url) {
+  if (!url.empty()) engine::UrlOpener::openUrl(url);
+}
+
+std::string fieldText(engine::Node* panel, const char* path) {
+  auto* field = panel ? dynamic_cast<engine::Text*>(panel->getChildByPath(path)) : nullptr;
+  return field ? field->getString() : std::string();
+}
+
+}  // namespace
+
+engine::Scene* OtherScene::createScene() {
+  engine::Scene* scene = engine::Scene::create();
+  OtherScene* layer = OtherScene::create();
+  if (!scene || !layer) return nullptr;
+  scene->addChild(layer);
+  return scene;
+}
+
+OtherScene* OtherScene::create() {
+  auto* scene = new OtherScene();
+  return engine::finishCreate(scene, scene->init());
+}
+
+std::string OtherScene::getWebsiteUrl() { return setting("KORUMELI_WEBSITE_URL", build_settings::WEBSITE_URL); }
+
+std::string OtherScene::getSocialUrl() { return setting("KORUMELI_SOCIAL_URL", build_settings::SOCIAL_URL); }
+
+std::string OtherScene::websitePage(const std::string& path) {
+  std::string base = getWebsiteUrl();
+  if (base.empty() || path.empty()) return base;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + path;
+}
+
+bool OtherScene::init() {
+  if (!Layer::init()) return false;
+  _layout = Utils::createCSNode(LAYOUT);
+  if (!_layout) return false;
+  addChild(_layout);
+  _oldVersion = _layout->getChildByName("oldVersion");
+  _transition = _layout->getChildByName("transition");
+  wireMenu();
+  wireTransfer();
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [this](engine::KeyCode key) {
+    if (key == engine::KeyCode::Back) back();
+  };
+  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+  return true;
+}
+
+void OtherScene::wireMenu() {
+  _menu["btnWebsite"] = [] { openPage(websitePage("")); };
+  _menu["btnFaq"] = [] { openPage(websitePage("/faq/index.html")); };
+  _menu["btnTwitter"] = [] { openPage(getSocialUrl()); };
+  _menu["btnPrivacypolicy"] = [] { openPage(websitePage("/game/privacy_policy.html")); };
+  _menu["btnCopyright"] = [] { openPage(websitePage("/game/licenses.html")); };
+  _menu["btnHowTo"] = [] { openPage(websitePage("/howto/index.html")); };
+  _menu[OLD_DATA_BUTTON] = [this] { startOldVersion(); };
+  for (const auto& [name, action] : _menu)
+    if (auto* button = dynamic_cast<engine::Widget*>(_layout->getChildByPath("middleNode/view/" + name)))
+      button->addClickEventListener([action = action](engine::Ref*) { action(); });
+  if (auto* back = dynamic_cast<engine::Widget*>(_layout->getChildByPath("middleNode/btnBack")))
+    back->addClickEventListener([this](engine::Ref*) { this->back(); });
+  if (engine::Node* oldData = _layout->getChildByPath(std::string("middleNode/view/") + OLD_DATA_BUTTON))
+    oldData->setVisible(GameSettings::getInstance()->getOldData());
+}
+
+void OtherScene::wireTransfer() {
+  if (!_transition) return;
+  if (auto* exec = dynamic_cast<engine::Widget*>(_transition->getChildByName("btnExec")))
+    exec->addClickEventListener([this](engine::Ref*) {
+      const std::string id = Utils::onlyNumber(fieldText(_transition, "bgInput_0/inputName"));
+      const std::string code = Utils::onlyNumber(fieldText(_transition, "bgInput_1/inputName"));
+      updateOldVersion(id, code, true);
+      _transition->setVisible(false);
+    });
+  // The panel covers the screen's own buttons, so it carries its own way out.
+  if (auto* cancel = dynamic_cast<engine::Widget*>(_transition->getChildByName("btnCancel")))
+    cancel->addClickEventListener([this](engine::Ref*) { _transition->setVisible(false); });
+}
+
+void OtherScene::back() { engine::Director::getInstance()->popScene(); }
+
+void OtherScene::startOldVersion() {
+  const std::string userId = PlayerData::getInstance()->getUserId();
+  if (!userId.empty()) {
+    updateOldVersion(userId, "", false);
+    return;
+  }
+  CommonDialog::open(this, CommonDialog::DOUBLE, "確認",
+                            "旧バージョンのユーザーIDが見つかりませんでした。\nユーザーIDと引き継ぎコードを入力してユーザーを検索しますか？",
+                            [this](CommonDialog::RESULT result) {
+                              if (result == CommonDialog::BUTTON_01 && _transition) _transition->setVisible(true);
+                            });
+}
+
+void OtherScene::showMessage(const std::string& message) {
+  CommonDialog::open(this, CommonDialog::SINGLE, LegacyTransfer::DIALOG_TITLE, message, nullptr);
+}
+
+void OtherScene::updateOldVersion(const std::string& userId, const std::string& code, bool checkCode) {
+  const std::string endpoint = LegacyTransfer::makeEndpoint(LegacyTransfer::getApiUrl());
+  const std::string key = LegacyTransfer::getApiKey();
+  if (endpoint.empty() || key.empty()) {
+    showMessage(LegacyTransfer::getMessage(LegacyTransfer::Outcome::UNAVAILABLE));
+    return;
+  }
+  if (userId.size() > LegacyTransfer::MAX_DIGITS) {
+    showMessage(LegacyTransfer::getMessage(LegacyTransfer::Outcome::NOT_FOUND));
+    return;
+  }
+  retain();  // the answer may come after the screen was popped
+  Common::httpPostWithBlocker(this, endpoint, LegacyTransfer::makeBody(userId), {LegacyTransfer::makeHeaderLine(key)},
+                              [this, code, checkCode](const std::string& text) {
+                                const LegacyTransfer::Answer answer = LegacyTransfer::handleAnswer(text, checkCode, code);
+                                if (answer.outcome != LegacyTransfer::Outcome::FOUND) {
+                                  showMessage(LegacyTransfer::getMessage(answer.outcome));
+                                } else if (_oldVersion) {
+                                  if (auto* label = dynamic_cast<engine::Text*>(_oldVersion->getChildByName("userData")))
+                                    label->setString(LegacyTransfer::makeUserText(answer));
+                                  if (auto* close = dynamic_cast<engine::Widget*>(_oldVersion->getChildByName("btnClose")))
+                                    close->addClickEventListener([this](engine::Ref*) { _oldVersion->setVisible(false); });
+                                  _oldVersion->setVisible(true);
+                                }
+                                release();
+                              });
+}
