@@ -23,7 +23,7 @@
 #include "scenes/CommonDialog.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
-#include "scenes/SelectPlaceholderScene.h"
+#include "scenes/SelectScene.h"
 #include "scenes/SelectSceneFactory.h"
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GameScene.h"
@@ -224,7 +224,7 @@ void GameApp::installPlayEnvironment() {
   const bool autoplay = getOptions().hasGameOption("autoplay");
   int offset = 0;
   parseInt(getOptions().getGameOption("offset-autoplay"), -10000, 10000, &offset);
-  SelectPlaceholderScene::setPlaySceneFactory([autoplay, offset] {
+  SelectScene::setPlaySceneFactory([autoplay, offset] {
     engine::Scene* scene = GameScene::createScene();
     if (autoplay && GameScene::getInstance()) GameScene::getInstance()->setAutoPlay(offset);
     return scene;
@@ -274,7 +274,7 @@ int GameApp::finishRun() {
 void GameApp::shutdown() {
   _play.reset();
   GameScene::setEnvironment(nullptr);
-  SelectPlaceholderScene::setPlaySceneFactory(nullptr);
+  SelectScene::setPlaySceneFactory(nullptr);
   if (_view) _view->stop();
   _view.reset();
   if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit

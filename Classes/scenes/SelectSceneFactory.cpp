@@ -1,6 +1,6 @@
-// SelectSceneFactory.cpp: the select screen in use: the stand-in list for now.
+// SelectSceneFactory.cpp: the select screen in use.
 #include "scenes/SelectSceneFactory.h"
 
-#include "scenes/SelectPlaceholderScene.h"
+#include "scenes/SelectScene.h"
 
-engine::Scene* SelectSceneFactory::createScene() { return SelectPlaceholderScene::createScene(); }
+engine::Scene* SelectSceneFactory::createScene() { return SelectScene::createScene(); }

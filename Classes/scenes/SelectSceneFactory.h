@@ -1,6 +1,5 @@
 // SelectSceneFactory.h: the one place that makes the music select screen, for the
-// screens that lead to it (start-up sync, result). Until the real select screen
-// exists this makes SelectPlaceholderScene.
+// screens that lead to it (start-up sync, result, a play that cannot start).
 #pragma once
 
 namespace engine {

@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/KeyValueStore.h"
 #include "support/NginxServer.h"
@@ -35,13 +37,15 @@ std::string readText(const std::string& path) {
   return text.str();
 }
 
-// The id of the first music of the demo catalogue (0 when it cannot be read).
-int firstMusicId() {
+// The ids of the demo catalogue's musics (empty when it cannot be read).
+std::vector<int> catalogueMusicIds() {
   rapidjson::Document doc;
   doc.Parse(readText(std::string(KORUMELI_CONTENT_DIR) + "/configs/configs.json").c_str());
-  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray() || doc["musics"].Empty()) return 0;
-  const auto& first = doc["musics"][0];
-  return first.HasMember("id") && first["id"].IsInt() ? first["id"].GetInt() : 0;
+  std::vector<int> ids;
+  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray()) return ids;
+  for (const auto& music : doc["musics"].GetArray())
+    if (music.IsObject() && music.HasMember("id") && music["id"].IsInt()) ids.push_back(music["id"].GetInt());
+  return ids;
 }
 
 class ScreensFlow : public ::testing::Test {
@@ -67,14 +71,18 @@ class ScreensFlow : public ::testing::Test {
     if (autoplay) argv.push_back("--autoplay");
     return testing_support::runProcess(argv, log);
   }
-  // The stored best result of a music, as the store holds it ("score/rank/grade"), read
-  // by this process after the game has ended.
-  std::string storedResult(int musicId) const {
+  // The stored best normal results by music ("score/rank/grade"), as the store holds
+  // them, read by this process after the game has ended.
+  std::map<int, std::string> storedResults() const {
+    std::map<int, std::string> results;
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (!store->open(data + "/korumeli.db")) return "";
-    std::string value = store->getStringForKey((std::to_string(musicId) + "_1").c_str());
+    if (!store->open(data + "/korumeli.db")) return results;
+    for (int id : catalogueMusicIds()) {
+      std::string value = store->getStringForKey((std::to_string(id) + "_1").c_str());
+      if (!value.empty()) results[id] = value;
+    }
     store->close();
-    return value;
+    return results;
   }
   size_t cached() const {
     return filesUnder(data + "/korumeli/artist-image") + filesUnder(data + "/korumeli/music-image") +
@@ -100,9 +108,19 @@ const char* kToSelect =
     "wait 30\n"
     "tapnode touchPanel\n"
     "wait-scene LoginScene 10\n"
-    "wait-scene SelectPlaceholderScene 3000\n"
-    "expect-scene SelectPlaceholderScene\n"
+    "wait-scene SelectScene 3000\n"
+    "expect-scene SelectScene\n"
     "quit\n";
+
+// From the select screen, the first music of the list on normal: a tap selects it
+// (and starts its preview), a second opens its detail panel, whose play button starts it.
+const char* kPlayFirst =
+    "wait 30\n"
+    "tapnode music/button\n"
+    "wait 10\n"
+    "tapnode music/button\n"
+    "wait 30\n"
+    "tapnode btnPlay\n";
 
 }  // namespace
 
@@ -113,10 +131,8 @@ TEST_F(ScreensFlow, LogoTitleAndSyncIntoAnEmptyDataDirectoryReachTheSelectScreen
 }
 
 TEST_F(ScreensFlow, AnAutoplayedPlayCountsUpStoresTheBestAndNextLeadsToSelect) {
-  const int music = firstMusicId();
-  ASSERT_GT(music, 0);
-  const std::string toResult = std::string(kToSelect).substr(0, std::string(kToSelect).find("expect-scene")) +
-                               "tapnode music_" + std::to_string(music) + "/btnNormal\n"
+  ASSERT_FALSE(catalogueMusicIds().empty());
+  const std::string toResult = std::string(kToSelect).substr(0, std::string(kToSelect).find("quit")) + kPlayFirst +
                                "wait-scene GameScene 60\n"
                                "wait-scene ResultScene 30000\n";
   // The count-up: score and bonus each wait 15 frames and count over 30; the buttons come after.
@@ -125,18 +141,19 @@ TEST_F(ScreensFlow, AnAutoplayedPlayCountsUpStoresTheBestAndNextLeadsToSelect) {
                      "expect-scene ResultScene\n"
                      "wait 120\n"
                      "tapnode frontNode/btnNext\n"
-                     "wait-scene SelectPlaceholderScene 200\n"
+                     "wait-scene SelectScene 200\n"
                      "quit\n",
                  true),
             0)
       << readText(log);
-  const std::string best = storedResult(music);
-  EXPECT_EQ(best, "2000000/9/2");  // an autoplay: every note perfect, full combo, the top rank
+  const std::map<int, std::string> best = storedResults();
+  ASSERT_EQ(best.size(), 1u) << "one music played";
+  EXPECT_EQ(best.begin()->second, "2000000/9/2");  // an autoplay: every note perfect, full combo, the top rank
 
   // A new run of the game keeps it, and an equal play leaves it as it was.
-  ASSERT_EQ(play(toResult + "wait 150\ntapnode frontNode/btnRetry\nwait-scene SelectPlaceholderScene 200\nquit\n", true), 0)
+  ASSERT_EQ(play(toResult + "wait 150\ntapnode frontNode/btnRetry\nwait-scene SelectScene 200\nquit\n", true), 0)
       << readText(log);
-  EXPECT_EQ(storedResult(music), best);
+  EXPECT_EQ(storedResults(), best);
 }
 
 TEST_F(ScreensFlow, DataRepairRemovesTheFilesAndTheNextSyncFetchesThemAgain) {

@@ -13,7 +13,7 @@
 #include "platform/ContentServer.h"
 #include "platform/Utils.h"
 #include "scenes/LoginScene.h"
-#include "scenes/SelectPlaceholderScene.h"
+#include "scenes/SelectScene.h"
 #include "support/NginxServer.h"
 #include "ui/LoadingBar.h"
 
@@ -73,7 +73,7 @@ class LoginSceneTest : public ScreensTestEnv {
   static bool onSelect() {
     engine::Scene* scene = running();
     return scene && !scene->getChildren().empty() &&
-           dynamic_cast<SelectPlaceholderScene*>(scene->getChildren()[0]) != nullptr;
+           dynamic_cast<SelectScene*>(scene->getChildren()[0]) != nullptr;
   }
   static float percentOf(LoginScene* login) {
     auto* bar = dynamic_cast<engine::LoadingBar*>(login->getChildByName("login")->getChildByPath("loading/bar/progress"));

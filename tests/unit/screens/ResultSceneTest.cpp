@@ -14,7 +14,7 @@
 #include "render/SceneDrawer.h"
 #include "scenes/ResultScene.h"
 #include "scenes/ScoreIncrementer.h"
-#include "scenes/SelectPlaceholderScene.h"
+#include "scenes/SelectScene.h"
 #include "support/RecordingAdsService.h"
 #include "ui/Text.h"
 
@@ -100,7 +100,7 @@ class ResultSceneTest : public ScreensTestEnv {
   }
   static bool onSelect() {
     return running() && !running()->getChildren().empty() &&
-           dynamic_cast<SelectPlaceholderScene*>(running()->getChildren()[0]) != nullptr;
+           dynamic_cast<SelectScene*>(running()->getChildren()[0]) != nullptr;
   }
   int interstitials() const {
     return static_cast<int>(std::count_if(ads->calls().begin(), ads->calls().end(), [](const std::string& call) {
