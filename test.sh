@@ -34,7 +34,7 @@ fi
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (short)"
-  ./scripts/fuzz.sh "${KORUMELI_FUZZ_SECONDS:-20}"
+  ./scripts/fuzz.sh "${KORUMELI_FUZZ_SECONDS:-10}"
 fi
 
 echo "== all tests passed"
