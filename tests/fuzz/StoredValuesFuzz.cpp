@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -41,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     NativeBridgeAndroid::setFileEnabled(false);
     engine::setLogQuiet(true);
-    const std::string dir = "/tmp/korumeli-fuzz-store-" + std::to_string(getpid()) + "/";
+    static const std::string dir = "/tmp/korumeli-fuzz-store-" + std::to_string(getpid()) + "/";
+    std::atexit([] {
+      engine::KeyValueStore::destroyInstance();
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    });
     auto* files = engine::FileUtils::getInstance();
     files->setWritablePath(dir);
     files->createDirectory(dir);
