@@ -2,7 +2,6 @@
 #include "scenes/game/JudgeEffect.h"
 
 #include "layout/Timeline.h"
-#include "platform/Utils.h"
 #include "scenes/game/JudgeNames.h"
 #include "scenes/game/SequenceObject.h"
 
@@ -15,12 +14,8 @@ bool JudgeEffect::init() {
   if (!Node::init()) return false;
   for (const char* name : {"hold", "perfect", "great", "good", "miss"}) {
     engine::Timeline* animation = nullptr;
-    engine::Node* picture = Utils::createCSNodeWithTimeline(std::string("judge_effect/") + name + ".csb", &animation);
+    engine::Node* picture = SequenceObject::addHiddenPicture(this, std::string("judge_effect/") + name + ".csb", &animation);
     if (!picture) continue;
-    if (animation) animation->gotoFrameAndPause(0);
-    SequenceObject::setTouchdisabled(picture);
-    picture->setVisible(false);
-    addChild(picture);
     _pictures[name] = picture;
     _animations[name] = animation;
   }

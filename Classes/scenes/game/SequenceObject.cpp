@@ -70,6 +70,19 @@ void SequenceObject::setTouchdisabled(engine::Node* node) {
   for (engine::Node* child : node->getChildren()) setTouchdisabled(child);
 }
 
+engine::Node* SequenceObject::addHiddenPicture(engine::Node* parent, const std::string& file,
+                                               engine::Timeline** animation) {
+  engine::Timeline* timeline = nullptr;
+  engine::Node* picture = Utils::createCSNodeWithTimeline(file, &timeline);
+  if (animation) *animation = timeline;
+  if (!picture) return nullptr;
+  if (timeline) timeline->gotoFrameAndPause(0);
+  setTouchdisabled(picture);
+  picture->setVisible(false);
+  parent->addChild(picture);
+  return picture;
+}
+
 void SequenceObject::setSequence(sequence_t* event) { _sequence = event; }
 
 void SequenceObject::update(int64_t now) {

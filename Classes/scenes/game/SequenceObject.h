@@ -51,6 +51,9 @@ class SequenceObject : public engine::Node {
   static void setSpriteRepeat(engine::Node* node, float height);
   // Switches touch off on every widget in the subtree, so pictures never swallow touches.
   static void setTouchdisabled(engine::Node* node);
+  // Adds the layout `file` to parent hidden and untouchable, its timeline (through
+  // animation, may be null) paused at frame 0. Null when the layout does not load.
+  static engine::Node* addHiddenPicture(engine::Node* parent, const std::string& file, engine::Timeline** animation);
 
   // --- Per object ----------------------------------------------------------------
   // Where isUse reads the play clock; without one, the time of the last update is used.
