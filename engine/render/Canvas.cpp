@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/MeshBuilder.h"
-#include "render/PerspectiveView.h"
+#include "render/ProjectionView.h"
 
 namespace engine {
 

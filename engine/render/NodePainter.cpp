@@ -6,7 +6,7 @@
 
 #include "render/MeshBuilder.h"
 #include "base/Log.h"
-#include "render/PerspectiveView.h"
+#include "render/ProjectionView.h"
 
 namespace engine {
 
@@ -27,7 +27,7 @@ bool near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, 
 }  // namespace
 
 bool NodePainter::seesDesignPlane(const Mat4& vp, float designWidth, float designHeight) {
-  Mat4 design = PerspectiveView::forDesign(designWidth, designHeight).viewProjection();
+  Mat4 design = ProjectionView::forDesign(designWidth, designHeight).viewProjection();
   // Only the x, y and w rows decide where a point lands; the depth row (planes) does not.
   for (int row : {0, 1, 3}) {
     for (int col = 0; col < 4; ++col) {

@@ -9,7 +9,7 @@
 #include "base/Scene.h"
 #include "base/Size.h"
 #include "base/Sprite.h"
-#include "render/PerspectiveView.h"
+#include "render/ProjectionView.h"
 
 namespace engine {
 
@@ -59,7 +59,7 @@ void SceneDrawer::drawFrame(Scene* scene) {
       return static_cast<unsigned short>(c->getCameraFlag()) == kDefaultFlag;
     });
     if (!ownDefault) {
-      drawPass(canvas, PerspectiveView::forDesign(vp.designWidth(), vp.designHeight()).viewProjection(), kDefaultFlag);
+      drawPass(canvas, ProjectionView::forDesign(vp.designWidth(), vp.designHeight()).viewProjection(), kDefaultFlag);
     }
     for (Camera* camera : cameras) {
       drawPass(canvas, camera->getViewProjectionMatrix(), static_cast<unsigned short>(camera->getCameraFlag()));

@@ -10,7 +10,7 @@
 #include "ImageCompare.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
-#include "render/PerspectiveView.h"
+#include "render/ProjectionView.h"
 #include "render/Renderer.h"
 #include "render/ScreenshotSchedule.h"
 #include "support/TestPaths.h"
@@ -68,7 +68,7 @@ class OffscreenRender : public ::testing::Test {
       canvas.drawTexture(id, *text.texture, {40, 150, text.width, text.height}, {});
     }
     // A picture lying on a road tipped back, seen through the design camera.
-    Mat4 toClip = engine::PerspectiveView::forDesign(960, 540).viewProjection() * Mat4::translation(560, 10, 0) *
+    Mat4 toClip = engine::ProjectionView::forDesign(960, 540).viewProjection() * Mat4::translation(560, 10, 0) *
                   Mat4::rotationX(-55);
     canvas.drawTexture3D(toClip, *tex, {0, 0, 360, 200}, {});
     renderer.endFrame();

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "render/Affine2D.h"
-#include "render/PerspectiveView.h"
+#include "render/ProjectionView.h"
 #include "render/Viewport.h"
 
 namespace {
 
 using engine::Affine2D;
 using engine::Mat4;
-using engine::PerspectiveView;
+using engine::ProjectionView;
 using engine::Point2;
 using engine::Vec3;
 using engine::Viewport;
@@ -29,7 +29,7 @@ TEST(Affine2D, ComposesInnerFirstAndRotatesClockwise) {
   EXPECT_NEAR(q.y, 20.0f, kEps);
 }
 
-TEST(PerspectiveView, ClipOfKeepsWForAffineMatrices) {
+TEST(ProjectionView, ClipOfKeepsWForAffineMatrices) {
   struct Case {
     Mat4 m;
     Vec3 in, out;
@@ -48,9 +48,9 @@ TEST(PerspectiveView, ClipOfKeepsWForAffineMatrices) {
   }
 }
 
-TEST(PerspectiveView, DesignCameraMapsThePlaneOneToOne) {
+TEST(ProjectionView, DesignCameraMapsThePlaneOneToOne) {
   EXPECT_NEAR(engine::eyeDistanceFor(540, 60), 467.654f, 0.01f);
-  PerspectiveView view = PerspectiveView::forDesign(960, 540);
+  ProjectionView view = ProjectionView::forDesign(960, 540);
   Mat4 vp = view.viewProjection();
   for (Point2 p : {Point2{0, 0}, Point2{960, 540}, Point2{480, 270}, Point2{123.5f, 400.25f}}) {
     auto d = engine::clipToDesign(engine::clipOf(vp, p.x, p.y), 960, 540);
@@ -67,9 +67,9 @@ TEST(PerspectiveView, DesignCameraMapsThePlaneOneToOne) {
   EXPECT_FALSE(engine::clipToDesign(engine::clipOf(vp, 480, 270, 500), 960, 540));
 }
 
-TEST(PerspectiveView, RoadTiltedAwayNarrowsTowardTheTop) {
+TEST(ProjectionView, RoadTiltedAwayNarrowsTowardTheTop) {
   // The play field: a 960-wide road standing on the bottom edge, tipped back by 45 degrees.
-  PerspectiveView view = PerspectiveView::forDesign(960, 540);
+  ProjectionView view = ProjectionView::forDesign(960, 540);
   Mat4 toClip = view.viewProjection() * Mat4::translation(480, 0, 0) * Mat4::rotationX(-45) *
                 Mat4::translation(-480, 0, 0);
   auto project = [&](float x, float y) { return *engine::clipToDesign(engine::clipOf(toClip, x, y), 960, 540); };

@@ -1,5 +1,5 @@
-// PerspectiveView.cpp: view-projection matrices and the clip-to-design mapping.
-#include "render/PerspectiveView.h"
+// ProjectionView.cpp: view-projection matrices and the clip-to-design mapping.
+#include "render/ProjectionView.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,12 +16,12 @@ Vec4f clipOf(const Mat4& t, float x, float y, float z) {
           m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
 }
 
-Mat4 PerspectiveView::viewProjection() const {
+Mat4 ProjectionView::viewProjection() const {
   return Mat4::perspective(fovYDegrees, aspect, nearPlane, farPlane) * Mat4::lookAt(eye, target, up);
 }
 
-PerspectiveView PerspectiveView::forDesign(float designWidth, float designHeight, float fovYDegrees) {
-  PerspectiveView v;
+ProjectionView ProjectionView::forDesign(float designWidth, float designHeight, float fovYDegrees) {
+  ProjectionView v;
   float distance = eyeDistanceFor(designHeight, fovYDegrees);
   v.fovYDegrees = fovYDegrees;
   v.aspect = designWidth / designHeight;

@@ -1,4 +1,4 @@
-// PerspectiveView.h: the projection of a perspective camera as plain functions:
+// ProjectionView.h: the projection of a perspective camera as plain functions:
 // the view-projection matrix of its parameters, and clip space to design coordinates.
 #pragma once
 
@@ -17,7 +17,7 @@ struct Vec4f {
 // m applied to the point (x, y, z, 1), without the divide.
 Vec4f clipOf(const Mat4& m, float x, float y, float z = 0.0f);
 
-struct PerspectiveView {
+struct ProjectionView {
   float fovYDegrees = 60.0f;
   float aspect = 960.0f / 540.0f;
   float nearPlane = 10.0f;
@@ -30,7 +30,7 @@ struct PerspectiveView {
 
   // The camera a 2-D scene is seen through: the z = 0 plane maps one to one
   // onto the design area, so an untilted node looks exactly as drawn flat.
-  static PerspectiveView forDesign(float designWidth, float designHeight, float fovYDegrees = 60.0f);
+  static ProjectionView forDesign(float designWidth, float designHeight, float fovYDegrees = 60.0f);
 };
 
 // Distance from the z = 0 plane at which a camera with this vertical field of
