@@ -21,42 +21,17 @@
 #include "sound/SoundSource.h"
 #include "sound/WaveBuffer.h"
 #include "support/TestPaths.h"
+#include "support/WavImage.h"
 
 namespace {
 
 constexpr int kRate = 48000;
 
-void putU16(std::vector<unsigned char>& v, uint32_t x) {
-  v.push_back(static_cast<unsigned char>(x));
-  v.push_back(static_cast<unsigned char>(x >> 8));
-}
-void putU32(std::vector<unsigned char>& v, uint32_t x) {
-  putU16(v, x & 0xFFFF);
-  putU16(v, x >> 16);
-}
-void putTag(std::vector<unsigned char>& v, const char* tag) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<unsigned char>(tag[i]));
-}
-
 // A 16-bit stereo WAV image of a few drifting tones over a slow beat.
 std::vector<unsigned char> synthWav(double seconds) {
   const uint32_t frames = static_cast<uint32_t>(seconds * kRate);
-  const uint32_t dataBytes = frames * 4;
-  std::vector<unsigned char> v;
-  v.reserve(44 + dataBytes);
-  putTag(v, "RIFF");
-  putU32(v, 36 + dataBytes);
-  putTag(v, "WAVE");
-  putTag(v, "fmt ");
-  putU32(v, 16);
-  putU16(v, 1);
-  putU16(v, 2);
-  putU32(v, kRate);
-  putU32(v, kRate * 4);
-  putU16(v, 4);
-  putU16(v, 16);
-  putTag(v, "data");
-  putU32(v, dataBytes);
+  std::vector<int16_t> samples;
+  samples.reserve(static_cast<size_t>(frames) * 2);
   const double notes[] = {220.0, 277.18, 329.63, 440.0, 554.37};
   for (uint32_t f = 0; f < frames; ++f) {
     double t = static_cast<double>(f) / kRate;
@@ -70,10 +45,10 @@ std::vector<unsigned char> synthWav(double seconds) {
       r += s * (k == 0 ? 0.5 : 1.0);
     }
     double kick = beat * std::sin(2.0 * M_PI * 60.0 * t);
-    putU16(v, static_cast<uint16_t>(static_cast<int16_t>(6000.0 * l + 8000.0 * kick)));
-    putU16(v, static_cast<uint16_t>(static_cast<int16_t>(6000.0 * r + 8000.0 * kick)));
+    samples.push_back(static_cast<int16_t>(6000.0 * l + 8000.0 * kick));
+    samples.push_back(static_cast<int16_t>(6000.0 * r + 8000.0 * kick));
   }
-  return v;
+  return testing_support::makeWavImage(2, kRate, samples);
 }
 
 }  // namespace
@@ -110,21 +85,7 @@ void BM_MixBlock(benchmark::State& state) {
     seed = seed * 1664525u + 1013904223u;
     s = static_cast<int16_t>(seed >> 20);
   }
-  std::vector<unsigned char> image;
-  putTag(image, "RIFF");
-  putU32(image, 36 + static_cast<uint32_t>(noise.size() * 2));
-  putTag(image, "WAVE");
-  putTag(image, "fmt ");
-  putU32(image, 16);
-  putU16(image, 1);
-  putU16(image, 2);
-  putU32(image, kRate);
-  putU32(image, kRate * 4);
-  putU16(image, 4);
-  putU16(image, 16);
-  putTag(image, "data");
-  putU32(image, static_cast<uint32_t>(noise.size() * 2));
-  for (int16_t s : noise) putU16(image, static_cast<uint16_t>(s));
+  std::vector<unsigned char> image = testing_support::makeWavImage(2, kRate, noise);
   auto buffer = sound::WaveBuffer::create(image.data(), static_cast<int>(image.size()));
   if (buffer->getSampleLength() != kRate * 2) {
     state.SkipWithError("noise buffer did not parse");

@@ -13,14 +13,14 @@
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundSource.h"
 #include "sound/WaveBuffer.h"
+#include "support/WavImage.h"
 
 namespace sound_test {
 
 constexpr int kBlockFrames = 384;
 
 // A RIFF/WAVE image: a 16-byte "fmt " chunk, then "data" with the given bytes.
-std::vector<unsigned char> makeWavImage(int channels, int rate, int bits, const std::vector<unsigned char>& data);
-std::vector<unsigned char> makeWavImage(int channels, int rate, const std::vector<int16_t>& samples);
+using testing_support::makeWavImage;
 
 // A buffer holding these interleaved samples (built through WaveBuffer).
 std::shared_ptr<sound::WaveBuffer> makePcm(const std::vector<int16_t>& samples, int channels, int rate = 48000);
