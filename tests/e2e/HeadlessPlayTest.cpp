@@ -11,18 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/GameRun.h"
 #include "support/NginxServer.h"
-#include "support/Process.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::readText;
 
 struct demo_music_t {
   int id;
@@ -63,14 +58,14 @@ class HeadlessPlayTest : public ::testing::Test {
  protected:
   // Runs the game on a fresh data directory; returns its exit status and output.
   int play(int music, int difficulty, bool autoplay, std::string* output, std::string* dataDir) {
-    *dataDir = testing_support::makeTempDir("e2e-data");
-    const std::string log = testing_support::makeTempDir("e2e-log") + "/out.txt";
-    std::vector<std::string> argv = {KORUMELI_GAME_BINARY, "--headless", "--music", std::to_string(music),
-                                     "--difficulty", std::to_string(difficulty), "--content-url",
-                                     _server->baseUrl(), "--ca-file", _server->caFile(), "--data-dir", *dataDir};
-    if (autoplay) argv.push_back("--autoplay");
-    const int status = testing_support::runProcess(argv, log);
-    *output = readText(log);
+    testing_support::GameRun game(KORUMELI_GAME_BINARY, testing_support::makeTempDir("e2e-play"));
+    game.contentUrl = _server->baseUrl();
+    game.caFile = _server->caFile();
+    *dataDir = game.dataDir;
+    std::vector<std::string> extra = {"--music", std::to_string(music), "--difficulty", std::to_string(difficulty)};
+    if (autoplay) extra.push_back("--autoplay");
+    const int status = game.run("", extra);
+    *output = game.output();
     return status;
   }
   void SetUp() override {

@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/KeyValueStore.h"
+#include "support/GameRun.h"
 #include "support/NginxServer.h"
-#include "support/Process.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -30,22 +31,10 @@ size_t filesUnder(const fs::path& dir) {
   return n;
 }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::readText;
 
-// The ids of the demo catalogue's musics (empty when it cannot be read).
 std::vector<int> catalogueMusicIds() {
-  rapidjson::Document doc;
-  doc.Parse(readText(std::string(KORUMELI_CONTENT_DIR) + "/configs/configs.json").c_str());
-  std::vector<int> ids;
-  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray()) return ids;
-  for (const auto& music : doc["musics"].GetArray())
-    if (music.IsObject() && music.HasMember("id") && music["id"].IsInt()) ids.push_back(music["id"].GetInt());
-  return ids;
+  return testing_support::catalogueMusicIds(std::string(KORUMELI_CONTENT_DIR) + "/configs/configs.json");
 }
 
 class ScreensFlow : public ::testing::Test {
@@ -58,18 +47,17 @@ class ScreensFlow : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server->isRunning()) << server->errorLog();
     work = testing_support::makeTempDir("e2e-screens");
-    data = work + "/data";
+    game = std::make_unique<testing_support::GameRun>(KORUMELI_GAME_BINARY, work);
+    game->contentUrl = server->baseUrl();
+    game->caFile = server->caFile();
+    data = game->dataDir;
   }
 
   // Runs the game on a script; returns its exit status. The output goes to work/run-N.log.
   int play(const std::string& script, bool autoplay = false) {
-    const std::string file = work + "/script-" + std::to_string(++runs) + ".txt";
-    std::ofstream(file) << script;
-    log = work + "/run-" + std::to_string(runs) + ".log";
-    std::vector<std::string> argv = {KORUMELI_GAME_BINARY, "--headless", "--data-dir", data, "--content-url",
-                                     server->baseUrl(), "--ca-file", server->caFile(), "--script", file};
-    if (autoplay) argv.push_back("--autoplay");
-    return testing_support::runProcess(argv, log);
+    const int status = game->run(script, autoplay ? std::vector<std::string>{"--autoplay"} : std::vector<std::string>{});
+    log = game->logPath();
+    return status;
   }
   // The stored best normal results by music ("score/rank/grade"), as the store holds
   // them, read by this process after the game has ended.
@@ -96,8 +84,8 @@ class ScreensFlow : public ::testing::Test {
   }
 
   static testing_support::NginxServer* server;
+  std::unique_ptr<testing_support::GameRun> game;
   std::string work, data, log;
-  int runs = 0;
 };
 
 testing_support::NginxServer* ScreensFlow::server = nullptr;

@@ -7,23 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/KeyValueStore.h"
+#include "support/GameRun.h"
 #include "support/NginxServer.h"
-#include "support/Process.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::readText;
 
 // The journey. Taps by node path: the first visible node whose path ends with it.
 const char* kJourney =
@@ -90,20 +83,17 @@ TEST(SelectJourney, ANewPlayerPlaysFavouritesChangesSettingsAndPlaysInTheNewSkin
   testing_support::NginxServer server(testing_support::buildPath("content"));
   ASSERT_TRUE(server.isRunning()) << server.errorLog();
   const std::string work = testing_support::makeTempDir("e2e-journey");
-  const std::string data = work + "/data";
-  const std::string script = work + "/journey.txt";
-  std::ofstream(script) << replaced(replaced(kJourney, "FAVORITE", work + "/favorite.png"), "PLAY", work + "/play.png");
-  const std::string log = work + "/run.log";
-  const int status = testing_support::runProcess({KORUMELI_GAME_BINARY, "--headless", "--autoplay", "--data-dir", data,
-                                                  "--content-url", server.baseUrl(), "--ca-file", server.caFile(),
-                                                  "--script", script},
-                                                 log);
-  ASSERT_EQ(status, 0) << readText(log);
+  testing_support::GameRun game(KORUMELI_GAME_BINARY, work);
+  game.contentUrl = server.baseUrl();
+  game.caFile = server.caFile();
+  game.options = {"--autoplay"};
+  const std::string script = replaced(replaced(kJourney, "FAVORITE", work + "/favorite.png"), "PLAY", work + "/play.png");
+  ASSERT_EQ(game.run(script), 0) << game.output();
   EXPECT_TRUE(std::filesystem::exists(work + "/favorite.png"));
   EXPECT_TRUE(std::filesystem::exists(work + "/play.png"));
 
   engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-  ASSERT_TRUE(store->open(data + "/korumeli.db"));
+  ASSERT_TRUE(store->open(game.dataDir + "/korumeli.db"));
   const std::string favourites = store->getStringForKey("favorite_musics");
   EXPECT_FALSE(favourites.empty());
   const std::string first = favourites.substr(0, favourites.find(','));
