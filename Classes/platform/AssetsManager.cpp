@@ -1,11 +1,22 @@
 // AssetsManager.cpp: asset cache records over the engine's key-value store.
 #include "platform/AssetsManager.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Crypto.h"
+#include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Utils.h"
 
 namespace {
+constexpr size_t kMd5HexLength = 32;
 AssetsManager* gInstance = nullptr;
+
+bool isMd5Hex(const std::string& text) {
+  return text.size() == kMd5HexLength &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
 }  // namespace
 
 AssetsManager* AssetsManager::getInstance() {
@@ -30,4 +41,21 @@ bool AssetsManager::writeAssetFile(const std::string& path, const std::vector<ui
   store->setStringForKey(path.c_str(), hash);
   store->flush();
   return true;
+}
+
+void AssetsManager::forgetAssetFile(const std::string& path) {
+  if (!Utils::isSafeAssetPath(path)) return;
+  // The record goes first: a crash in between leaves a file without a record, which is not current.
+  auto* store = engine::KeyValueStore::getInstance();
+  store->deleteValueForKey(path.c_str());
+  store->flush();
+  engine::FileUtils::getInstance()->removeFile(Utils::getAssetFileName(path));  // logs a failure itself
+}
+
+bool AssetsManager::matchesDigest(const std::vector<uint8_t>& data, const std::string& hash) {
+  if (!isMd5Hex(hash)) return true;
+  std::string expected = hash;
+  std::transform(expected.begin(), expected.end(), expected.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return Crypto::md5Hex(data.data(), data.size()) == expected;
 }

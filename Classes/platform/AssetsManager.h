@@ -19,4 +19,12 @@ class AssetsManager {
   // Writes the file (Utils::writeAssetFile); only when that succeeds records
   // hash under path and flushes the store. Returns whether the file was written.
   bool writeAssetFile(const std::string& path, const std::vector<uint8_t>* data, const std::string& hash);
+
+  // Drops the record of path (flushed) and then its file, so the next look-up misses
+  // and the file is downloaded again. A path leaving the asset directory is ignored.
+  void forgetAssetFile(const std::string& path);
+
+  // False only when hash is an MD5 in hex (32 hex digits, either case) that is not the
+  // data's. Other hash text only marks a version and cannot be checked against bytes.
+  static bool matchesDigest(const std::vector<uint8_t>& data, const std::string& hash);
 };

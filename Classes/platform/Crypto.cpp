@@ -154,3 +154,17 @@ int Crypto::decodeAes(const uint8_t* key, int keyLen, const uint8_t* src, int sr
                       uint8_t* dst, int dstSize) {
   return aes(false, key, keyLen, src, srcLen, dst, dstSize);
 }
+
+std::string Crypto::md5Hex(const uint8_t* data, size_t size) {
+  if (!data && size > 0) return "";
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(data ? data : digest, size, digest, &length, EVP_md5(), nullptr) != 1) return "";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kDigits[digest[i] >> 4]);
+    hex.push_back(kDigits[digest[i] & 0x0F]);
+  }
+  return hex;
+}

@@ -1,10 +1,12 @@
-// Crypto.h: Base64 (standard and URL-safe), Blowfish-ECB and AES-128-ECB over caller-owned buffers.
+// Crypto.h: Base64 (standard and URL-safe), Blowfish-ECB, AES-128-ECB and the MD5 digest over caller-owned buffers.
 // Stateless and safe from any thread. Keys always come from the caller.
 // Built as its own library (korumeli_crypto) so the content tool can encipher
 // packages without linking the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class Crypto {
  public:
@@ -38,6 +40,10 @@ class Crypto {
                        uint8_t* dst, int dstSize);
   static int decodeAes(const uint8_t* key, int keyLen, const uint8_t* src, int srcLen,
                        uint8_t* dst, int dstSize);
+
+  // MD5 of the bytes as 32 lowercase hex digits, the form the catalogue gives a
+  // package's digest in; "" when the digest cannot be made.
+  static std::string md5Hex(const uint8_t* data, size_t size);
 
   static constexpr int BLOWFISH_BLOCK = 8;
   static constexpr int AES_BLOCK = 16;

@@ -104,7 +104,9 @@ bool readRequest(SSL* ssl, TlsEchoServer::Request& request) {
 
 std::string formatReply(const TlsEchoServer::Reply& reply) {
   std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
-  if (!reply.omitLength) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  if (!reply.omitLength) {
+    out += "Content-Length: " + std::to_string(reply.announcedLength.value_or(reply.body.size())) + "\r\n";
+  }
   out += "Connection: close\r\n";
   for (const auto& line : reply.headers) out += line + "\r\n";
   out += "\r\n";

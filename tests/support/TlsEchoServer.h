@@ -16,6 +16,7 @@
 // Failure simulations:
 //   - a stall: a reply with stall = true sends nothing and holds the connection open
 //     until the server is destroyed (for client stall time-outs);
+//   - a dropped connection: announcedLength larger than the body sent;
 //   - a refused connection: use ClosedPort, not this class;
 //   - a host name mismatch: pass other altNames, e.g. "DNS:elsewhere.example".
 #pragma once
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -51,6 +53,9 @@ class TlsEchoServer {
     std::vector<std::string> headers;  // extra complete lines, "Content-Type: application/json"
     bool stall = false;                // send nothing, hold the connection until shutdown
     bool omitLength = false;           // no Content-Length: the body ends when the connection closes
+    // The Content-Length sent in place of the body's size; a larger one is a reply cut
+    // short: the connection closes after the body (a drop in the middle of a download).
+    std::optional<size_t> announcedLength = std::nullopt;
   };
 
   using Handler = std::function<Reply(const Request&)>;

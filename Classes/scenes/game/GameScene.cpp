@@ -98,6 +98,7 @@ bool GameScene::init() {
     refuse("the catalogue entry of the music is invalid");
     return true;
   }
+  _packagePath = path;
   if (AssetsManager::getInstance()->isExistAssetFile(path, music.md5)) {
     startLoader(path, music);
   } else {
@@ -106,6 +107,9 @@ bool GameScene::init() {
       if (_state == State::LOADING) {
         if (!body || body->empty()) {
           refuse("the music package could not be downloaded");
+        } else if (!AssetsManager::matchesDigest(*body, music.md5)) {
+          // A cut or altered body must never be recorded as the current package.
+          refuse("the music package arrived damaged");
         } else if (!AssetsManager::getInstance()->writeAssetFile(path, body, music.md5)) {
           refuse("the music package could not be stored");
         } else {
@@ -175,6 +179,11 @@ void GameScene::dispatchThreadCallbacks() {
   const int difficulty = PlayData::getInstance()->getDifficulty();
   const std::string refusal = musicGameData ? musicGameData->getPlayRefusal(difficulty) : "the music package is not loaded";
   if (!refusal.empty()) {
+    // A stored package that does not open would be refused on every attempt while its
+    // record matches; without the record the next attempt downloads it again.
+    if (!musicGameData || !musicGameData->getError().empty()) {
+      AssetsManager::getInstance()->forgetAssetFile(_packagePath);
+    }
     refuse(refusal);
     return;
   }

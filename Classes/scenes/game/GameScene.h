@@ -122,4 +122,5 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   bool _started = false;  // the music has been started once
   State _state = State::LOADING;
   std::string _failure;
+  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked
 };

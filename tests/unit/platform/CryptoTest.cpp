@@ -1,4 +1,4 @@
-// CryptoTest.cpp: Base64, Blowfish and AES against published vectors and the edge cases callers rely on.
+// CryptoTest.cpp: Base64, Blowfish, AES and MD5 against published vectors and the edge cases callers rely on.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "platform/Crypto.h"
 
@@ -189,6 +189,21 @@ TEST(CryptoAes, PartialBlockUntouchedAndShortKeyRefused) {
   std::vector<uint8_t> untouched(16, 0x33);
   EXPECT_EQ(Crypto::encodeAes(key.data(), 15, src.data(), 16, untouched.data(), 16), 0);
   EXPECT_EQ(untouched, std::vector<uint8_t>(16, 0x33));
+}
+
+TEST(CryptoMd5, Rfc1321VectorsInLowercaseHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {std::string("a\0b", 3), "70350f6027bce3713f6b76473084309b"},
+  };
+  for (const auto& [text, digest] : cases) {
+    const auto data = bytes(text);
+    EXPECT_EQ(Crypto::md5Hex(data.data(), data.size()), digest) << text.size();
+  }
+  EXPECT_EQ(Crypto::md5Hex(nullptr, 0), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Crypto::md5Hex(nullptr, 3), "");
 }
 
 }  // namespace

@@ -102,4 +102,40 @@ TEST_F(UtilsFiles, CacheRecordHoldsHashOnlyAfterSuccessfulWrite) {
   AssetsManager::releaseInstance();
 }
 
+TEST_F(UtilsFiles, AForgottenFileLosesItsRecordAndItsFile) {
+  auto* assets = AssetsManager::getInstance();
+  const auto data = bytes("package");
+  ASSERT_TRUE(assets->writeAssetFile("music/p.zip", &data, "md5-one"));
+  ASSERT_TRUE(assets->writeAssetFile("music/q.zip", &data, "md5-two"));
+  assets->forgetAssetFile("music/p.zip");
+  EXPECT_FALSE(assets->isExistAssetFile("music/p.zip", "md5-one"));
+  EXPECT_FALSE(Utils::isAssetFileExist("music/p.zip"));
+  EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey("music/p.zip", "none"), "none");
+  EXPECT_TRUE(assets->isExistAssetFile("music/q.zip", "md5-two"));  // others stay
+
+  assets->forgetAssetFile("music/p.zip");  // already gone: nothing happens
+  makeFile(_writable + "outside.zip", "keep");
+  assets->forgetAssetFile("../outside.zip");
+  EXPECT_EQ(readFile(_writable + "outside.zip"), "keep");
+  AssetsManager::releaseInstance();
+}
+
+TEST_F(UtilsFiles, OnlyAnMd5ShapedHashIsCheckedAgainstTheBytes) {
+  const auto abc = bytes("abc");
+  const struct {
+    const char* hash;
+    bool matches;
+  } cases[] = {
+      {"900150983cd24fb0d6963f7d28e17f72", true},
+      {"900150983CD24FB0D6963F7D28E17F72", true},   // either case
+      {"900150983cd24fb0d6963f7d28e17f73", false},  // one digit off
+      {"d41d8cd98f00b204e9800998ecf8427e", false},  // the digest of nothing
+      {"", true},                                   // no digest given
+      {"digest-1", true},                           // a version mark, not a digest
+      {"900150983cd24fb0d6963f7d28e17f7", true},    // 31 digits: not an MD5
+      {"900150983cd24fb0d6963f7d28e17fzz", true},   // not hex
+  };
+  for (const auto& c : cases) EXPECT_EQ(AssetsManager::matchesDigest(abc, c.hash), c.matches) << c.hash;
+}
+
 }  // namespace

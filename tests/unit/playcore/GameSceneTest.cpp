@@ -1,7 +1,10 @@
 // GameSceneTest.cpp: whole plays on the virtual sound clock: download and cache
-// record, loader hand-off, the play clock, pause, the end, and refused packages.
+// record, loader hand-off, the play clock, pause, the end, and refused packages
+// (neither a cut download nor a package that does not open stays recorded as current).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -9,6 +12,10 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "platform/AssetsManager.h"
+#include "platform/Crypto.h"
+#include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Utils.h"
 #include "scenes/game/BarePlayField.h"
 #include "scenes/game/GameScene.h"
 #include "scenes/game/Judge.h"
@@ -239,6 +246,7 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
     int difficulty;
     const char* reason;
     const char* hashData = "abc";
+    bool kept = false;  // the package stays stored and recorded
   } cases[] = {
       {"not in the catalogue", 99, false, {}, 1, "the music is not in the catalogue"},
       {"package name leaving the asset directory", kMusic, false, package(), 1,
@@ -247,7 +255,7 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
       {"damaged", kMusic, false, bytesOf("this is not a package at all"), 1,
        "the music package is damaged or its key is wrong"},
       {"wrong key", kMusic, false, package(chart(), "otherKey"), 1, "the music package is damaged or its key is wrong"},
-      {"no notes for hard", kMusic, false, package(), 2, "the chart has no notes for this difficulty"},
+      {"no notes for hard", kMusic, false, package(), 2, "the chart has no notes for this difficulty", "abc", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,8 +273,54 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
     EXPECT_EQ(_env->refused, c.reason);
     EXPECT_FALSE(_game->getMusicGameData());
     EXPECT_EQ(_game->getJudge(), nullptr);  // no play field was built
-    EXPECT_FALSE(AssetsManager::getInstance()->isExistAssetFile(kPath, "digest-1") && c.serveNothing);
+    EXPECT_EQ(AssetsManager::getInstance()->isExistAssetFile(kPath, "digest-1"), c.kept);
+    EXPECT_EQ(Utils::isAssetFileExist(kPath), c.kept);
   }
+}
+
+std::string md5Of(const std::vector<uint8_t>& bytes) { return Crypto::md5Hex(bytes.data(), bytes.size()); }
+
+TEST_F(GameSceneTest, ADownloadIsStoredOnlyWhenItsBytesHaveTheCatalogueMd5) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  const auto whole = package();
+  _env->md5 = md5Of(whole);
+  _env->body.assign(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));  // cut short
+  start();
+  waitLoaded();
+  EXPECT_EQ(_game->getFailure(), "the music package arrived damaged");
+  EXPECT_FALSE(Utils::isAssetFileExist(kPath));
+  EXPECT_NE(engine::KeyValueStore::getInstance()->getStringForKey(kPath), _env->md5);
+
+  _game->removeFromParent();
+  _env->body = whole;
+  std::transform(_env->md5.begin(), _env->md5.end(), _env->md5.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });  // either case
+  start();
+  waitLoaded();
+  EXPECT_EQ(_game->getState(), GameScene::State::PLAYING);
+  EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile(kPath, _env->md5));
+}
+
+TEST_F(GameSceneTest, AStoredPackageDamagedOnDiskIsForgottenAndDownloadedAgain) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  auto damaged = package();
+  for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i) damaged[i] ^= 0xFF;
+  ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile(kPath, &damaged, "digest-1"));
+  start();
+  waitLoaded();
+  EXPECT_EQ(_env->downloads, 0);  // the record matched
+  EXPECT_EQ(_game->getState(), GameScene::State::FAILED);
+  EXPECT_FALSE(Utils::isAssetFileExist(kPath));
+  EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey(kPath, "none"), "none");
+
+  _game->removeFromParent();
+  _env->body = package();
+  start();
+  waitLoaded();
+  EXPECT_EQ(_env->downloads, 1);
+  EXPECT_EQ(_game->getState(), GameScene::State::PLAYING);
+  playToTheEnd();
+  EXPECT_EQ(_env->left, "result");
 }
 
 }  // namespace
