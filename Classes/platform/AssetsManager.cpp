@@ -30,7 +30,8 @@ void AssetsManager::releaseInstance() {
 }
 
 bool AssetsManager::isExistAssetFile(const std::string& path, const std::string& hash) {
-  if (!Utils::isAssetFileExist(path)) return false;
+  // An unsafe name (a NUL would cut the store key short) never counts as current.
+  if (!Utils::isSafeAssetPath(path) || !Utils::isAssetFileExist(path)) return false;
   return engine::KeyValueStore::getInstance()->getStringForKey(path.c_str(), "") == hash;
 }
 

@@ -13,7 +13,7 @@ class AssetsManager {
   static void releaseInstance();
 
   // True when the file exists and its record equals hash byte for byte
-  // (no record reads as "").
+  // (no record reads as ""); never for a path Utils::isSafeAssetPath refuses.
   bool isExistAssetFile(const std::string& path, const std::string& hash);
 
   // Writes the file (Utils::writeAssetFile); only when that succeeds records

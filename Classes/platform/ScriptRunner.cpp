@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <typeinfo>
 
 #include "base/Director.h"
@@ -24,9 +26,12 @@ struct Syntax {
 };
 constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap", 2, 2},
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
-                              {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0}};
+                              {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
+                              {"wait-file", 1, 2}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
+constexpr int kWaitFileSeconds = 60;
+constexpr int kWaitFileMaxSeconds = 3600;
 
 bool parseNumber(const std::string& text, double& out) {
   char* end = nullptr;
@@ -123,6 +128,10 @@ bool ScriptRunner::parseLine(const std::string& text, int number, std::string& e
   if ((line.command == "wait" || (line.command == "wait-scene" && line.args.size() == 2)) &&
       !parseCount(line.args.back(), count)) {
     return why("\"" + line.args.back() + "\" is not a frame count");
+  }
+  if (line.command == "wait-file" && line.args.size() == 2 &&
+      (!parseCount(line.args[1], count) || count > kWaitFileMaxSeconds)) {
+    return why("\"" + line.args[1] + "\" is not a number of seconds");
   }
   _lines.push_back(std::move(line));
   return true;
@@ -224,11 +233,27 @@ bool ScriptRunner::runLine(const Line& line) {
     if (*_screenshotState == 0 && ++_counter > kScreenshotFrames) fail(line, "the screenshot was never taken");
     return false;
   }
+  if (cmd == "wait-file") return waitFile(line, start);
   if (cmd == "quit") {
     finish(0);
     return true;
   }
   return true;
+}
+
+// Waits in wall time, not in frames: what it waits for happens outside the game.
+// Frames go on running meanwhile, at a calm pace.
+bool ScriptRunner::waitFile(const Line& line, bool start) {
+  const int seconds = line.args.size() > 1 ? std::atoi(line.args[1].c_str()) : kWaitFileSeconds;
+  if (start) _deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::error_code ec;
+  if (std::filesystem::exists(line.args[0], ec)) return true;
+  if (std::chrono::steady_clock::now() > _deadline) {
+    fail(line, "no file " + line.args[0] + " after " + std::to_string(seconds) + " s");
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return false;
 }
 
 void ScriptRunner::fail(const Line& line, const std::string& why) {

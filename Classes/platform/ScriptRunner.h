@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ class ScriptRunner {
 
   bool parseLine(const std::string& text, int number, std::string& error);
   bool runLine(const Line& line);  // true: go on to the next line in this frame
+  bool waitFile(const Line& line, bool start);
   void fail(const Line& line, const std::string& why);
   void finish(int exitCode);
   void touch(int phase, const engine::Vec2& at);
@@ -65,6 +67,7 @@ class ScriptRunner {
   int _counter = 0;           // frames spent on the current line
   engine::Vec2 _dragFrom, _dragTo;
   std::shared_ptr<int> _screenshotState;  // 0 waiting, 1 saved, 2 failed
+  std::chrono::steady_clock::time_point _deadline;  // of a wait-file line
   bool _finished = false;
   bool _failed = false;
   std::string _failure;

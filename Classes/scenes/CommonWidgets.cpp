@@ -36,8 +36,10 @@ engine::Text* textChild(engine::Node* node, const char* name) {
   return node ? dynamic_cast<engine::Text*>(node->getChildByName(name)) : nullptr;
 }
 
+// A catalogue name that would leave the asset directory shows the placeholder instead.
 std::string assetImage(const char* folder, const std::string& hash) {
-  return Utils::getAssetFileName(std::string(folder) + hash + ".jpg");
+  const std::string path = std::string(folder) + hash + ".jpg";
+  return Utils::isSafeAssetPath(path) ? Utils::getAssetFileName(path) : "resources/img_music.png";
 }
 
 constexpr std::array<const char*, 8> kDigitSlots = {"num00000001", "num00000010", "num00000100", "num00001000",

@@ -74,6 +74,12 @@ void LoginScene::onGameData(const std::string& text) {
 std::deque<LoginScene::asset_info_t> LoginScene::buildDownloadQueue() {
   std::deque<asset_info_t> queue;
   auto add = [&queue](const std::string& path) {
+    // The names come from the catalogue: one that would leave the asset directory is
+    // neither requested nor written.
+    if (!Utils::isSafeAssetPath(path)) {
+      NativeBridgeAndroid::log("SYNC: skipped the unsafe asset name \"%s\"", path.c_str());
+      return;
+    }
     if (!AssetsManager::getInstance()->isExistAssetFile(path, "")) queue.push_back({path, ""});
   };
   for (const auto& [id, artist] : ArtistInfo::getInstance()->getInfoMap()) {

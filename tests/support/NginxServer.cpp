@@ -85,19 +85,29 @@ void stopProcess(pid_t pid) {
 
 }  // namespace
 
-NginxServer::NginxServer(const std::string& rootDir, const std::vector<Proxy>& proxies) {
+NginxServer::NginxServer(const std::string& rootDir, const std::vector<Proxy>& proxies)
+    : _root(rootDir), _proxies(proxies) {
   _dir = makeTempDir("nginx");
   if (_dir.empty() || !TestCertificate(_dir).isValid()) return;
   for (const char* sub : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     std::filesystem::create_directories(_dir + "/temp/" + sub);
   }
   for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt) {
-    if (startOnce(rootDir, proxies)) return;
+    _port = pickPort();
+    if (_port != 0 && startOnce()) return;
   }
 }
 
-NginxServer::~NginxServer() {
+NginxServer::~NginxServer() { stop(); }
+
+void NginxServer::stop() {
   if (_pid > 0) stopProcess(_pid);
+  _pid = -1;
+}
+
+bool NginxServer::restart() {
+  stop();
+  return _port != 0 && startOnce();
 }
 
 std::string NginxServer::baseUrl() const { return "https://127.0.0.1:" + std::to_string(_port) + "/"; }
@@ -109,11 +119,9 @@ std::string NginxServer::errorLog() const {
   return text.str();
 }
 
-bool NginxServer::startOnce(const std::string& rootDir, const std::vector<Proxy>& proxies) {
-  _port = pickPort();
-  if (_port == 0) return false;
+bool NginxServer::startOnce() {
   std::filesystem::remove(_dir + "/nginx.pid");
-  writeConfig(rootDir, proxies);
+  writeConfig();
   pid_t pid = spawnProcess({"nginx", "-p", _dir, "-c", _dir + "/nginx.conf", "-e", _dir + "/error.log"},
                            _dir + "/stdout.log");
   if (pid < 0) return false;
@@ -131,7 +139,7 @@ bool NginxServer::startOnce(const std::string& rootDir, const std::vector<Proxy>
   return false;
 }
 
-void NginxServer::writeConfig(const std::string& rootDir, const std::vector<Proxy>& proxies) const {
+void NginxServer::writeConfig() const {
   const std::string& d = _dir;
   std::ofstream conf(d + "/nginx.conf");
   conf << "daemon off;\nmaster_process on;\nworker_processes 1;\n";
@@ -155,9 +163,9 @@ void NginxServer::writeConfig(const std::string& rootDir, const std::vector<Prox
        << "    server_name localhost;\n"
        << "    ssl_certificate " << d << "/server.crt;\n"
        << "    ssl_certificate_key " << d << "/server.key;\n"
-       << "    root " << rootDir << ";\n"
+       << "    root " << _root << ";\n"
        << "    location / { }\n";
-  for (const auto& p : proxies) {
+  for (const auto& p : _proxies) {
     conf << "    location " << p.location << " { proxy_pass " << p.upstream
          << "; proxy_ssl_verify off; proxy_request_buffering off; }\n";
   }

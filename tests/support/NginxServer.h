@@ -35,6 +35,12 @@ class NginxServer {
   NginxServer(const NginxServer&) = delete;
   NginxServer& operator=(const NginxServer&) = delete;
 
+  // Stops nginx; restart() starts it again on the same port with the same certificate
+  // (false when it does not come up, e.g. the port was taken meanwhile). For "server
+  // down, then back" tests: a client keeps the address and the CA file.
+  void stop();
+  bool restart();
+
   bool isRunning() const { return _pid > 0; }
   int port() const { return _port; }
   std::string baseUrl() const;                              // "https://127.0.0.1:PORT/"
@@ -43,9 +49,11 @@ class NginxServer {
   std::string errorLog() const;                             // contents of error.log, for failure messages
 
  private:
-  bool startOnce(const std::string& rootDir, const std::vector<Proxy>& proxies);
-  void writeConfig(const std::string& rootDir, const std::vector<Proxy>& proxies) const;
+  bool startOnce();
+  void writeConfig() const;
 
+  std::string _root;
+  std::vector<Proxy> _proxies;
   std::string _dir;
   int _port = 0;
   pid_t _pid = -1;

@@ -99,6 +99,8 @@ TEST_F(UtilsFiles, CacheRecordHoldsHashOnlyAfterSuccessfulWrite) {
   // A file written without a hash (images) is current for the empty hash.
   ASSERT_TRUE(assets->writeAssetFile("artist-image/a.jpg", &data, ""));
   EXPECT_TRUE(assets->isExistAssetFile("artist-image/a.jpg", ""));
+  // A name with a NUL in it is not the file and the record that its first part names.
+  EXPECT_FALSE(assets->isExistAssetFile(std::string("artist-image/a.jpg") + '\0' + "/../x", ""));
   AssetsManager::releaseInstance();
 }
 
