@@ -43,7 +43,7 @@ const char* kToSelect =
     "wait-scene SelectScene 3000\n";
 
 // From the select screen: the first music of the list on normal, through its detail panel.
-const char* kPlayFirst =
+const std::string kPlayFirst =
     "wait 30\n"
     "tapnode music/button\n"
     "wait 10\n"
@@ -62,20 +62,10 @@ const char* kResultToSelect =
     "quit\n";
 
 const std::string kAutoplayBest = "2000000/9/2";  // every note perfect: full combo, the top rank
+const std::string kSyncPlayResult = std::string(kToSelect) + kPlayFirst + kResultToSelect;
 
 std::vector<int> catalogueMusicIds() {
   return testing_support::catalogueMusicIds(std::string(KORUMELI_CONTENT_DIR) + "/configs/configs.json");
-}
-
-// The store files moved aside as damaged.
-std::vector<std::string> brokenStores(const std::string& dataDir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".broken-") != std::string::npos) names.push_back(name);
-  }
-  return names;
 }
 
 size_t bytesUnder(const fs::path& dir) {
@@ -114,10 +104,13 @@ std::string enterPrivateMounts() {
   return result;
 }
 
-// Fills the file system under dir to its last byte; false when it never reported full.
+// Fills the file system under dir to its last byte with a new file; false when it never
+// reported full.
 bool fillUp(const std::string& dir) {
-  const int fd = ::open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  static int fillers = 0;
+  const std::string name = dir + "/filler-" + std::to_string(++fillers);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == ENOSPC;
   std::vector<char> chunk(64 * 1024, 'x');
   bool full = false;
   for (size_t size = chunk.size(); size > 0 && !full; size /= 2) {
@@ -127,6 +120,25 @@ bool fillUp(const std::string& dir) {
   }
   ::close(fd);
   return full;
+}
+
+// Files left behind by writes that did not finish, or a damaged store moved aside.
+std::vector<std::string> leftovers(const std::string& dataDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(".tmp-") != std::string::npos || name.find(".broken-") != std::string::npos)
+      names.push_back(it->path().string());
+  }
+  return names;
+}
+
+// The regular files directly in dir whose names end with extension ("" for none).
+void removeFilesIn(const fs::path& dir, const std::string& extension) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().extension() == extension) fs::remove(entry.path());
 }
 
 class StorageFaults : public ::testing::Test {
@@ -144,15 +156,20 @@ class StorageFaults : public ::testing::Test {
     game->caFile = server->caFile();
     game->options = {"--autoplay"};
   }
-  void TearDown() override {
+  void TearDown() override { unmountAll(); }
+
+  void unmountAll() {
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
+    mounts.clear();
   }
 
-  // A normal first run: the sync, an autoplayed play and its stored best result.
-  // Returns the key of the stored result ("" when none).
+  // A normal first run: the sync, an autoplayed play and its stored best result. Then the
+  // jackets go, so that the next sync has files to write. Returns the key of the stored
+  // result ("" when none).
   std::string storeFirstResult() {
-    const int status = game->run(std::string(kToSelect) + kPlayFirst + kResultToSelect);
+    const int status = game->run(kSyncPlayResult);
     EXPECT_EQ(status, 0) << game->output();
+    removeFilesIn(game->dataDir + "/korumeli/music-image", ".jpg");
     for (int id : catalogueMusicIds()) {
       const std::string key = std::to_string(id) + "_1";
       if (game->stored(key) == kAutoplayBest) return key;
@@ -161,7 +178,7 @@ class StorageFaults : public ::testing::Test {
     return "";
   }
 
-  // The data directory copied onto a tmpfs just big enough, then filled to the brim.
+  // The data directory copied onto a tmpfs with a megabyte to spare, then filled to the brim.
   std::string moveDataOntoFullTmpfs() {
     const std::string point = work + "/full";
     fs::create_directories(point);
@@ -184,6 +201,12 @@ class StorageFaults : public ::testing::Test {
     return mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
 
+  int run(const std::string& script) {
+    const int status = game->run(script);
+    log = game->logPath();
+    return status;
+  }
+
   // The run of a script with every file write of the game past offset 0 failing (EFBIG,
   // SIGXFSZ ignored). Its output passes through cat, which has no such limit.
   int runWithoutFileGrowth(const std::string& script) {
@@ -197,20 +220,25 @@ class StorageFaults : public ::testing::Test {
     return testing_support::runProcess(argv, log);
   }
 
-  // A second run through the sync, a play and its result on a store that takes no writes.
-  void expectRunKeepsStoredResult(const std::string& key, int status) {
+  // The run of kSyncPlayResult on a data directory that takes no writes: it reached the
+  // script's end with the failures logged, and read what was stored.
+  void expectWritesFailedCleanly(int status) {
     const std::string out = readText(log);
     EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("SYNC: could not store"), std::string::npos) << "the jackets could not be stored\n" << out;
     EXPECT_NE(out.find("STORE: "), std::string::npos) << "the failed store writes are logged\n" << out;
     EXPECT_EQ(out.find("store not open"), std::string::npos) << "the stored values stay readable\n" << out;
-    EXPECT_EQ(brokenStores(game->dataDir), std::vector<std::string>{});
-    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
-      if (*it != work + "/full") umount2(it->c_str(), MNT_DETACH);  // the tmpfs holds the data itself
-    }
-    std::error_code ignored;
-    fs::remove(work + "/full/filler", ignored);  // the check below opens the store for writing
+    EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
+  }
+
+  // Afterwards, with the room back, the best result of the first run is still stored.
+  void expectStoredResultKept(const std::string& key) {
+    const std::string tmpfs = work + "/full";
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
+      if (*it != tmpfs) umount2(it->c_str(), MNT_DETACH);  // the tmpfs holds the data itself
+    if (fs::is_directory(tmpfs)) removeFilesIn(tmpfs, "");  // the fillers
     EXPECT_EQ(game->stored(key), kAutoplayBest);
-    EXPECT_EQ(brokenStores(game->dataDir), std::vector<std::string>{});
+    EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
   }
 
   static testing_support::NginxServer* server;
@@ -221,31 +249,36 @@ class StorageFaults : public ::testing::Test {
 
 testing_support::NginxServer* StorageFaults::server = nullptr;
 
-const std::string kSyncPlayResult = std::string(kToSelect) + kPlayFirst + kResultToSelect;
-
 }  // namespace
 
 TEST_F(StorageFaults, AFullDataFileSystemFailsTheWritesAndKeepsTheStoredResult) {
   const std::string key = storeFirstResult();
   ASSERT_FALSE(key.empty());
   const std::string why = enterPrivateMounts();
-  int status = -1;
-  if (why.empty()) {
-    game->dataDir = moveDataOntoFullTmpfs();
-    ASSERT_FALSE(game->dataDir.empty());
-    status = game->run(kSyncPlayResult);
-    log = game->logPath();
-  } else {
-    std::cout << "no tmpfs here (" << why << "): file growth limited to 0 instead\n";
-    status = runWithoutFileGrowth(kSyncPlayResult);
-  }
-  expectRunKeepsStoredResult(key, status);
+  if (!why.empty()) GTEST_SKIP() << "no tmpfs here (" << why << "); the file size limit stands in for it";
+  game->dataDir = moveDataOntoFullTmpfs();
+  ASSERT_FALSE(game->dataDir.empty());
+  expectWritesFailedCleanly(run(kSyncPlayResult));
+
+  // A package that must be downloaded again cannot be stored either: the player is told,
+  // and the select screen comes back.
+  removeFilesIn(game->dataDir + "/korumeli/music", ".zip");
+  ASSERT_TRUE(fillUp(work + "/full"));
+  const int status = run(std::string(kToSelect) + kPlayFirst.substr(0, kPlayFirst.find("wait-scene ResultScene")) +
+                         "wait 30\n"
+                         "tapnode dialog/single/btnClose\n"
+                         "wait-scene SelectScene 200\n"
+                         "quit\n");
+  EXPECT_EQ(status, 0) << readText(log);
+  EXPECT_NE(readText(log).find("the music package could not be stored"), std::string::npos) << readText(log);
+  expectStoredResultKept(key);
 }
 
 TEST_F(StorageFaults, AFileSizeLimitOfZeroFailsTheWritesAndKeepsTheStoredResult) {
   const std::string key = storeFirstResult();
   ASSERT_FALSE(key.empty());
-  expectRunKeepsStoredResult(key, runWithoutFileGrowth(kSyncPlayResult));
+  expectWritesFailedCleanly(runWithoutFileGrowth(kSyncPlayResult));
+  expectStoredResultKept(key);
 }
 
 TEST_F(StorageFaults, AReadOnlyDataDirectoryFailsTheWritesAndKeepsTheStoredResult) {
@@ -255,9 +288,8 @@ TEST_F(StorageFaults, AReadOnlyDataDirectoryFailsTheWritesAndKeepsTheStoredResul
   if (!why.empty()) GTEST_SKIP() << "no read-only mount here: " << why;
   ASSERT_TRUE(makeDataReadOnly()) << std::strerror(errno);
   ASSERT_FALSE(writeText(game->dataDir + "/probe", "x")) << "the data directory is still writable";
-  const int status = game->run(kSyncPlayResult);
-  log = game->logPath();
-  expectRunKeepsStoredResult(key, status);
+  expectWritesFailedCleanly(run(kSyncPlayResult));
+  expectStoredResultKept(key);
 }
 
 // The result screen stores the best result as it opens; a screenshot a few frames later
@@ -313,5 +345,5 @@ TEST_F(StorageFaults, AKilledGameKeepsTheBestResultTheFavouriteAndTheSettingItSt
   const std::string first = favourites.substr(0, favourites.find(','));
   EXPECT_EQ(game->stored(first + "_1"), kAutoplayBest) << game->output();
   EXPECT_EQ(game->stored("ps_speed"), "3");
-  EXPECT_EQ(brokenStores(game->dataDir), std::vector<std::string>{});
+  EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
 }
