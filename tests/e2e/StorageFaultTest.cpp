@@ -63,6 +63,18 @@ const char* kResultToSelect =
 
 const std::string kAutoplayBest = "2000000/9/2";  // every note perfect: full combo, the top rank
 const std::string kSyncPlayResult = std::string(kToSelect) + kPlayFirst + kResultToSelect;
+// The same with a share on the way out: its screen capture cannot be written, and the
+// player is told so in a dialog.
+const std::string kSyncPlayShareResult = std::string(kToSelect) + kPlayFirst +
+                                         "wait 150\n"
+                                         "tapnode frontNode/btnTweet\n"
+                                         "wait 10\n"
+                                         "tapnode dialog/single/btnClose\n"
+                                         "wait 10\n"
+                                         "tapnode frontNode/btnNext\n"
+                                         "wait-scene SelectScene 200\n"
+                                         "expect-scene SelectScene\n"
+                                         "quit\n";
 
 std::vector<int> catalogueMusicIds() {
   return testing_support::catalogueMusicIds(std::string(KORUMELI_CONTENT_DIR) + "/configs/configs.json");
@@ -220,13 +232,14 @@ class StorageFaults : public ::testing::Test {
     return testing_support::runProcess(argv, log);
   }
 
-  // The run of kSyncPlayResult on a data directory that takes no writes: it reached the
+  // The run of kSyncPlayShareResult on a data directory that takes no writes: it reached the
   // script's end with the failures logged, and read what was stored.
   void expectWritesFailedCleanly(int status) {
     const std::string out = readText(log);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("SYNC: could not store"), std::string::npos) << "the jackets could not be stored\n" << out;
     EXPECT_NE(out.find("STORE: "), std::string::npos) << "the failed store writes are logged\n" << out;
+    EXPECT_NE(out.find("capture: "), std::string::npos) << "the failed capture is logged\n" << out;
     EXPECT_EQ(out.find("store not open"), std::string::npos) << "the stored values stay readable\n" << out;
     EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
   }
@@ -258,7 +271,7 @@ TEST_F(StorageFaults, AFullDataFileSystemFailsTheWritesAndKeepsTheStoredResult) 
   if (!why.empty()) GTEST_SKIP() << "no tmpfs here (" << why << "); the file size limit stands in for it";
   game->dataDir = moveDataOntoFullTmpfs();
   ASSERT_FALSE(game->dataDir.empty());
-  expectWritesFailedCleanly(run(kSyncPlayResult));
+  expectWritesFailedCleanly(run(kSyncPlayShareResult));
 
   // A package that must be downloaded again cannot be stored either: the player is told,
   // and the select screen comes back.
@@ -277,7 +290,7 @@ TEST_F(StorageFaults, AFullDataFileSystemFailsTheWritesAndKeepsTheStoredResult) 
 TEST_F(StorageFaults, AFileSizeLimitOfZeroFailsTheWritesAndKeepsTheStoredResult) {
   const std::string key = storeFirstResult();
   ASSERT_FALSE(key.empty());
-  expectWritesFailedCleanly(runWithoutFileGrowth(kSyncPlayResult));
+  expectWritesFailedCleanly(runWithoutFileGrowth(kSyncPlayShareResult));
   expectStoredResultKept(key);
 }
 
@@ -288,7 +301,7 @@ TEST_F(StorageFaults, AReadOnlyDataDirectoryFailsTheWritesAndKeepsTheStoredResul
   if (!why.empty()) GTEST_SKIP() << "no read-only mount here: " << why;
   ASSERT_TRUE(makeDataReadOnly()) << std::strerror(errno);
   ASSERT_FALSE(writeText(game->dataDir + "/probe", "x")) << "the data directory is still writable";
-  expectWritesFailedCleanly(run(kSyncPlayResult));
+  expectWritesFailedCleanly(run(kSyncPlayShareResult));
   expectStoredResultKept(key);
 }
 
