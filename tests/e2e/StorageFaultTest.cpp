@@ -305,6 +305,30 @@ TEST_F(StorageFaults, AReadOnlyDataDirectoryFailsTheWritesAndKeepsTheStoredResul
   expectStoredResultKept(key);
 }
 
+// A new player whose disk is full from the start: no store can be made, no file kept.
+// The sync still reaches the select screen, and the play that needs its package stored
+// tells the player it cannot start.
+TEST_F(StorageFaults, ANewPlayerOnAFullDiskReachesTheSelectScreenAndIsToldThePlayCannotStart) {
+  const std::string why = enterPrivateMounts();
+  if (!why.empty()) GTEST_SKIP() << "no tmpfs here: " << why;
+  const std::string point = work + "/full";
+  fs::create_directories(point);
+  ASSERT_EQ(mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+  mounts.push_back(point);
+  fs::create_directories(point + "/data");
+  ASSERT_TRUE(fillUp(point));
+  game->dataDir = point + "/data";
+  EXPECT_EQ(run(std::string(kToSelect) + kPlayFirst.substr(0, kPlayFirst.find("wait-scene ResultScene")) +
+                "wait 30\n"
+                "tapnode dialog/single/btnClose\n"
+                "wait-scene SelectScene 200\n"
+                "quit\n"),
+            0)
+      << readText(log);
+  EXPECT_NE(readText(log).find("the music package could not be stored"), std::string::npos) << readText(log);
+  EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
+}
+
 // The result screen stores the best result as it opens; a screenshot a few frames later
 // tells the test it is past that, and the game waits to be killed.
 TEST_F(StorageFaults, AKilledGameKeepsTheBestResultTheFavouriteAndTheSettingItStored) {
