@@ -1,9 +1,10 @@
 // StorageFaultTest.cpp: the headless game against nginx over HTTPS on a data directory
-// that takes no more writes (a full tmpfs, a read-only mount, or, where this machine
-// allows no mounts, a file size limit of zero): it keeps running through the sync, a
-// play and its result, logs the failed writes, and the best result stored earlier stays
-// where it was. And a game killed with SIGKILL right after the result screen stored a
-// best result has it, with the favourite and setting changed before, after a restart.
+// that takes no more writes (a full tmpfs, a read-only mount, a file size limit of zero):
+// it keeps running through the sync, a play, its result and a share, logs the failed
+// writes, tells the player where a play or a share cannot be done, leaves no half-written
+// file, and the best result stored earlier stays where it was. And a game killed with
+// SIGKILL right after the result screen stored a best result has it after a restart,
+// with the favourite and the setting changed before.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -202,6 +203,7 @@ class StorageFaults : public ::testing::Test {
     }
     mounts.push_back(point);
     fs::copy(game->dataDir, point + "/data", fs::copy_options::recursive);
+    fs::remove(point + "/data/korumeli.log");  // the game empties it as it starts: room it must not find
     EXPECT_TRUE(fillUp(point)) << "the tmpfs never reported ENOSPC";
     return point + "/data";
   }
@@ -276,6 +278,7 @@ TEST_F(StorageFaults, AFullDataFileSystemFailsTheWritesAndKeepsTheStoredResult) 
   // A package that must be downloaded again cannot be stored either: the player is told,
   // and the select screen comes back.
   removeFilesIn(game->dataDir + "/korumeli/music", ".zip");
+  fs::remove(game->dataDir + "/korumeli.log");
   ASSERT_TRUE(fillUp(work + "/full"));
   const int status = run(std::string(kToSelect) + kPlayFirst.substr(0, kPlayFirst.find("wait-scene ResultScene")) +
                          "wait 30\n"
