@@ -2,8 +2,10 @@
 #include "platform/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -61,6 +63,35 @@ bool moveAside(const std::string& path) {
   return true;
 }
 
+// The file alone holds every value, and nobody can change it under a reader that takes
+// no locks: its directory refuses writes, and no write-ahead log holds values.
+bool readOnlyWithoutLog(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK) == 0) return false;
+  std::error_code ec;
+  if (std::filesystem::file_size(path + "-wal", ec) > 0 && !ec) {
+    log(TAG, "cannot read %s without its write-ahead log", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// A file name as the path of a "file:" URI.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Integer reads of text values: the whole text must be a decimal integer that fits.
 bool parseInt(const char* text, int size, int& out) {
   if (!text || size <= 0) return false;
@@ -93,27 +124,60 @@ bool KeyValueStore::open(const std::string& path) {
   if (openDatabase(path)) return true;
   bool damaged = _damaged;
   close();
-  if (!damaged || !moveAside(path)) return false;
+  if (!damaged) return openWithoutWrites(path);
+  if (!moveAside(path)) return false;
   if (openDatabase(path)) return true;
   close();
   log(TAG, "cannot start a fresh store at %s", path.c_str());
   return false;
 }
 
-bool KeyValueStore::openDatabase(const std::string& path) {
+// A full or read-only file system fails the normal open (no room for the shared-memory
+// index, no write-ahead log file): the stored values are still there and must stay
+// readable, and nothing may be moved aside for it.
+bool KeyValueStore::openWithoutWrites(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  for (Access access : {Access::EXCLUSIVE, Access::READ_ONLY}) {
+    if (access == Access::READ_ONLY && !readOnlyWithoutLog(path)) break;
+    if (openDatabase(path, access)) {
+      log(TAG, "%s opened %s: writes may fail", path.c_str(),
+          access == Access::EXCLUSIVE ? "without shared memory" : "read-only");
+      return true;
+    }
+    close();
+    if (_damaged) break;  // nothing moved aside without a working file system
+  }
+  log(TAG, "store %s not readable", path.c_str());
+  return false;
+}
+
+bool KeyValueStore::openDatabase(const std::string& path, Access access) {
   _damaged = false;
-  int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::string name = path;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (access == Access::READ_ONLY) {
+    // immutable: no lock files, no log; the file is read as it stands.
+    name = "file:" + uriPath(path) + "?mode=ro&immutable=1";
+    flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
   if (rc != SQLITE_OK) {
     log(TAG, "cannot open %s: %s", path.c_str(), sqlite3_errstr(rc));
     return false;
   }
   sqlite3_extended_result_codes(_db, 1);
   sqlite3_busy_timeout(_db, 2000);
-  // FULL syncs the WAL at every commit, so a flushed write survives power loss too,
-  // not only a crash of the game; the game flushes after each change, a few per screen.
-  const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"};
-  for (const char* sql : setup) {
-    if (!exec(sql)) return false;
+  // The locking mode must be set before the first access to the log: with it the
+  // log's index lives in this process's memory, not in a file beside the store.
+  if (access == Access::EXCLUSIVE && !exec("PRAGMA locking_mode=EXCLUSIVE")) return false;
+  if (access != Access::READ_ONLY) {
+    // FULL syncs the WAL at every commit, so a flushed write survives power loss too,
+    // not only a crash of the game; the game flushes after each change, a few per screen.
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"};
+    for (const char* sql : setup) {
+      if (!exec(sql)) return false;
+    }
   }
   if (!quickCheck() || !exec(CREATE_SQL) || !prepareStatements()) return false;
   return true;

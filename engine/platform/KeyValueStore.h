@@ -17,6 +17,9 @@ class KeyValueStore {
 
   // Opens (or reopens) the store at an explicit file. A file that is not a usable
   // database is moved aside ("<name>.broken-<time>") and a fresh one started, with a log line.
+  // A file system that takes no writes (full, read-only) is no damage: the stored values
+  // stay readable through a connection without shared memory, or a read-only one, and
+  // writes fail with a log line.
   bool open(const std::string& path);
   void close();
 
@@ -44,7 +47,13 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  bool openDatabase(const std::string& path);  // false when the file is not a usable store
+  // How a connection reaches the file: with the shared-memory index beside it (the normal
+  // way), with the index in memory and the file locked (no room for the index), or
+  // read-only without the write-ahead log (a file system that takes no writes at all).
+  enum class Access { SHARED, EXCLUSIVE, READ_ONLY };
+
+  bool openDatabase(const std::string& path, Access access = Access::SHARED);  // false when not usable
+  bool openWithoutWrites(const std::string& path);
   bool exec(const char* sql);
   bool quickCheck();
   bool prepareStatements();

@@ -1,5 +1,10 @@
-// KeyValueStoreTest.cpp: values surviving a reopen, literal keys, type mixing, damaged files.
+// KeyValueStoreTest.cpp: values surviving a reopen, literal keys, type mixing, damaged files,
+// a disk that takes no writes.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -158,6 +163,58 @@ TEST_F(KeyValueStoreTest, UnreachableFileFailsWithoutMovingAnything) {
   engine::setLogQuiet(false);
   EXPECT_TRUE(brokenFiles().empty());
   EXPECT_EQ(store->getIntegerForKey("k", 8), 8);
+}
+
+// While it lives, no file of this process can grow (writes fail with EFBIG, SIGXFSZ
+// ignored), as on a full disk: the shared-memory index and the log cannot be written.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() {
+    getrlimit(RLIMIT_FSIZE, &_saved);
+    _handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = _saved;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileGrowth() {
+    setrlimit(RLIMIT_FSIZE, &_saved);
+    std::signal(SIGXFSZ, _handler);
+  }
+
+ private:
+  rlimit _saved{};
+  void (*_handler)(int) = SIG_DFL;
+};
+
+TEST_F(KeyValueStoreTest, ADiskThatTakesNoWritesKeepsTheStoreReadableAndNothingMovedAside) {
+  ASSERT_TRUE(store->open(path));
+  store->setStringForKey("101_1", "900000/7/0");
+  store->close();
+
+  bool opened = false;
+  std::string read;
+  engine::setLogQuiet(true);
+  {
+    NoFileGrowth full;
+    opened = store->open(path);
+    read = store->getStringForKey("101_1");
+    store->setStringForKey("101_1", "950000/8/1");
+    store->flush();
+    store->close();
+  }
+  engine::setLogQuiet(false);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(read, "900000/7/0");
+  EXPECT_TRUE(brokenFiles().empty());
+
+  // With room again the store works as before: the failed write is gone, a new one stays.
+  ASSERT_TRUE(store->open(path));
+  EXPECT_EQ(store->getStringForKey("101_1"), "900000/7/0");
+  store->setStringForKey("101_1", "950000/8/1");
+  store->close();
+  ASSERT_TRUE(store->open(path));
+  EXPECT_EQ(store->getStringForKey("101_1"), "950000/8/1");
+  EXPECT_TRUE(brokenFiles().empty());
 }
 
 TEST(KeyValueStoreInstance, OpensKorumeliDbInTheWritableDirectory) {

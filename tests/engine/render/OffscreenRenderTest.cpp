@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -208,6 +211,32 @@ TEST_F(OffscreenRender, CaptureSavesTheNextFrameAndReportsItsPath) {
   engine::MainThreadQueue::getInstance().drain();
   engine::setLogQuiet(false);
   EXPECT_FALSE(ok);
+}
+
+// A disk that takes no more bytes (no file of this process may grow, as when it is full)
+// fails the capture, and no cut-off picture is left under the name.
+TEST_F(OffscreenRender, CaptureOnADiskThatTakesNoBytesReportsFailureAndLeavesNoFile) {
+  const std::string path = dir + "/full.png";
+  bool called = false, ok = true;
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  engine::setLogQuiet(true);
+  setrlimit(RLIMIT_FSIZE, &none);
+  renderer.captureNextFrame(path, [&](bool succeeded, const std::string&) {
+    called = true;
+    ok = succeeded;
+  });
+  drawPrimitives({});
+  engine::MainThreadQueue::getInstance().drain();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  engine::setLogQuiet(false);
+  ASSERT_TRUE(called);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
