@@ -19,6 +19,14 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
+Canvas::Canvas(SDL_Renderer* renderer) : _renderer(renderer) {
+  // SDL's software triangle fill samples every pixel through barycentric weights (and
+  // blends through its slowest path); its scaled blits are several times cheaper.
+  // A GPU fills triangles for free and filters, so it keeps the grid.
+  SDL_RendererInfo info;
+  _rowCopies = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void Canvas::begin(const Viewport& viewport) {
   _viewport = viewport;
   _designToPixel = viewport.designToPixel();
@@ -185,9 +193,32 @@ void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const Rec
   // triangles a straight edge of the picture wobbles, so the other side is cut too.
   cols = std::max(cols, rows / 2);
   rows = std::max(rows, cols / 2);
+  if (opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
+  if (rows > 1 && _rowCopies && copyRows(toClip, texture, dest, tint.withOpacity(opacity), uv)) return;
   _scratch.clear();
   MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, cols, rows, MeshBuilder::Split::Projected);
   drawMesh3D(_scratch, toClip, &texture, opacity);
+}
+
+bool Canvas::copyRows(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba color, const RectF& uv) {
+  if (!TiltedRows::plan(toClip, dest, uv, texture.width(), texture.height(), _viewport, _clips.back(), _rows)) {
+    return false;
+  }
+  flush();  // keeps the drawing order
+  SDL_Texture* sdl = texture.sdl();
+  bool blend = !texture.isOpaque() || color.a < 255;
+  SDL_SetTextureBlendMode(sdl, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(sdl, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(sdl, color.a);
+  for (const RowCopy& copy : _rows) {
+    SDL_Rect src{copy.src.x, copy.src.y, copy.src.w, copy.src.h}, dst{copy.dst.x, copy.dst.y, copy.dst.w, copy.dst.h};
+    SDL_RenderCopy(_renderer, sdl, &src, &dst);
+  }
+  // Each copy took the modulation when it was queued; the triangle batches tint by vertex.
+  SDL_SetTextureColorMod(sdl, 255, 255, 255);
+  SDL_SetTextureAlphaMod(sdl, 255);
+  ++_drawCalls;
+  return true;
 }
 
 int Canvas::perspectiveCellsFor(float wStart, float wEnd) {
