@@ -13,6 +13,7 @@
 #include "render/Fill.h"
 #include "base/Mat4.h"
 #include "render/Mesh.h"
+#include "render/BlendScratch.h"
 #include "render/Texture.h"
 #include "render/TiltedRows.h"
 #include "render/Viewport.h"
@@ -71,6 +72,8 @@ class Canvas {
   bool fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opacity);
   // The picture as scaled row copies (TiltedRows); false when it does not map rows to rows.
   bool copyRows(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba color, const RectF& uv);
+  // A turned picture that is blended or tinted, through the blend scratch; false when it is neither.
+  bool drawTurned(const Mesh& quad, const Affine2D& toDesign, const Texture& texture, Rgba color);
   void flush();
   void applyClip();
   void pushVertex(float px, float py, const MeshVertex& v, float opacity);
@@ -85,8 +88,10 @@ class Canvas {
   std::vector<PixelRect> _clips;
   std::vector<int> _projectedIndex;  // scratch: batch index of each mesh vertex, -1 when behind the eye
   Mesh _scratch;
-  bool _rowCopies = false;  // software renderer: tipped pictures as row copies
+  bool _software = false;  // SDL's software renderer: tipped pictures as row copies, turned ones via the scratch
   std::vector<RowCopy> _rows;
+  BlendScratch _blendScratch;
+  std::vector<SDL_Vertex> _turned;  // scratch: the pixel-space quad of a turned picture
   int _drawCalls = 0;
 };
 
