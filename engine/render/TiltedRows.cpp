@@ -45,6 +45,9 @@ class Projection {
 // The first output pixel whose centre lies at or right of (below) x.
 int pixelFrom(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
+// The same, kept within from..to (pixels) before the cast.
+int pixelWithin(double x, int from, int to) { return pixelFrom(std::clamp(x, static_cast<double>(from), static_cast<double>(to))); }
+
 // Rows of the picture stay rows on the output: no turn about another axis, no mirror, all in front of the eye.
 bool rowsStayRows(const Projection& p, const RectF& d) {
   const double x0 = d.x, x1 = d.x + d.w;
@@ -75,7 +78,8 @@ void addCopy(std::vector<RowCopy>& out, int y, int texel, int texels, int row, i
 // Splits the visible part of a row into copies whose ends are texel edges (or the clip):
 // a texel cut by the clip becomes a copy of its own, the whole texels between share one.
 void addRow(std::vector<RowCopy>& out, const RowSpan& r, const PixelRect& clip, int textureWidth) {
-  double vl = std::max(r.xl, static_cast<double>(clip.x)), vr = std::min(r.xr, static_cast<double>(clip.x + clip.w));
+  const double left = clip.x, right = static_cast<double>(clip.x) + clip.w;
+  double vl = std::clamp(r.xl, left, right), vr = std::clamp(r.xr, left, right);
   int start = pixelFrom(vl), end = pixelFrom(vr);
   if (start >= end) return;
   double sl = r.texelAt(vl), sr = r.texelAt(vr);
@@ -88,8 +92,8 @@ void addRow(std::vector<RowCopy>& out, const RowSpan& r, const PixelRect& clip, 
   }
   bool wholeFirst = sl - std::floor(sl) < kOnTexelEdge, wholeLast = std::ceil(sr) - sr < kOnTexelEdge;
   int midFrom = wholeFirst ? first : first + 1, midTo = wholeLast ? last + 1 : last;
-  int midStart = wholeFirst ? start : std::clamp(pixelFrom(r.xAt(first + 1)), start, end);
-  int midEnd = wholeLast ? end : std::clamp(pixelFrom(r.xAt(last)), midStart, end);
+  int midStart = wholeFirst ? start : pixelWithin(r.xAt(first + 1), start, end);
+  int midEnd = wholeLast ? end : pixelWithin(r.xAt(last), midStart, end);
   if (!wholeFirst) addCopy(out, r.pixelY, first, 1, r.row, start, midStart);
   addCopy(out, r.pixelY, midFrom, midTo - midFrom, r.row, midStart, midEnd);
   if (!wholeLast) addCopy(out, r.pixelY, last, 1, r.row, midEnd, end);
@@ -105,8 +109,9 @@ bool TiltedRows::plan(const Mat4& toClip, const RectF& dest, const RectF& uv, in
   if (!rowsStayRows(p, dest)) return false;
   const double xMid = dest.x + dest.w / 2.0, x0 = dest.x, x1 = static_cast<double>(dest.x) + dest.w;
   double yBottom = p.py(xMid, dest.y), yTop = p.py(xMid, static_cast<double>(dest.y) + dest.h);
-  int firstRow = std::max(clip.y, pixelFrom(std::min(yBottom, yTop)));
-  int endRow = std::min(clip.y + clip.h, pixelFrom(std::max(yBottom, yTop)));
+  // Clamped before the cast: an edge close to the eye lies far outside any clip.
+  int firstRow = pixelWithin(std::min(yBottom, yTop), clip.y, clip.y + clip.h);
+  int endRow = pixelWithin(std::max(yBottom, yTop), clip.y, clip.y + clip.h);
   for (int pixelY = firstRow; pixelY < endRow; ++pixelY) {
     double y = 0.0;
     if (!p.localY(pixelY + 0.5, xMid, y)) continue;
