@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "render/Affine2D.h"
+#include "render/BlendScratch.h"
 #include "render/Fill.h"
 #include "base/Mat4.h"
 #include "render/Mesh.h"
-#include "render/BlendScratch.h"
 #include "render/Texture.h"
 #include "render/TiltedRows.h"
 #include "render/Viewport.h"
@@ -63,7 +63,8 @@ class Canvas {
   // Grid cells along an edge of a projected picture whose ends have these clip w values.
   static int perspectiveCellsFor(float wStart, float wEnd);
 
-  int drawCallCount() const { return _drawCalls; }  // SDL_RenderGeometry calls (or row-copied pictures) since begin
+  // Draws since begin: SDL_RenderGeometry calls, plain fills, and pictures the software paths drew.
+  int drawCallCount() const { return _drawCalls; }
 
  private:
   // Starts a new batch unless the texture and the blending match the current one.
