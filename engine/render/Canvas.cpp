@@ -19,6 +19,14 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
+Canvas::Canvas(SDL_Renderer* renderer) : _renderer(renderer), _blendScratch(renderer) {
+  // SDL's software triangle fill samples every pixel through barycentric weights, and
+  // blends or tints through its slowest path; its blits are several times cheaper.
+  // A GPU fills triangles for free and filters, so it keeps the plain batches.
+  SDL_RendererInfo info;
+  _software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void Canvas::begin(const Viewport& viewport) {
   _viewport = viewport;
   _designToPixel = viewport.designToPixel();
@@ -169,7 +177,24 @@ void Canvas::drawTexture(const Affine2D& toDesign, const Texture& texture, const
                          float opacity, const RectF& uv) {
   _scratch.clear();
   MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, 1, 1);
+  if (_software && opacity > 0.0f && drawTurned(_scratch, toDesign, texture, tint.withOpacity(opacity))) return;
   drawMesh(_scratch, toDesign, &texture, opacity);
+}
+
+bool Canvas::drawTurned(const Mesh& quad, const Affine2D& toDesign, const Texture& texture, Rgba color) {
+  Affine2D toPixel = _designToPixel * toDesign;
+  if (toPixel.b == 0.0f && toPixel.c == 0.0f) return false;  // upright: SDL blits it as a rectangle
+  if (texture.isOpaque() && color == Rgba{}) return false;     // SDL's triangle fill copies it directly
+  if (_clips.back().w == 0 || _clips.back().h == 0) return true;
+  _turned.clear();
+  for (const MeshVertex& v : quad.vertices) {
+    Point2 p = toPixel.apply(v.x, v.y);
+    _turned.push_back({{p.x, p.y}, {color.r, color.g, color.b, color.a}, {v.u, v.v}});
+  }
+  flush();  // keeps the drawing order
+  if (!_blendScratch.fillTriangles(texture.sdl(), _turned, quad.indices, color, _clips.back())) return false;
+  ++_drawCalls;
+  return true;
 }
 
 void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
@@ -185,9 +210,21 @@ void Canvas::drawTexture3D(const Mat4& toClip, const Texture& texture, const Rec
   // triangles a straight edge of the picture wobbles, so the other side is cut too.
   cols = std::max(cols, rows / 2);
   rows = std::max(rows, cols / 2);
+  if (opacity <= 0.0f || _clips.back().w == 0 || _clips.back().h == 0) return;
+  if (rows > 1 && _software && copyRows(toClip, texture, dest, tint.withOpacity(opacity), uv)) return;
   _scratch.clear();
   MeshBuilder::addTexturedGrid(_scratch, dest, uv, tint, cols, rows, MeshBuilder::Split::Projected);
   drawMesh3D(_scratch, toClip, &texture, opacity);
+}
+
+bool Canvas::copyRows(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba color, const RectF& uv) {
+  if (!TiltedRows::plan(toClip, dest, uv, texture.width(), texture.height(), _viewport, _clips.back(), _rows)) {
+    return false;
+  }
+  flush();  // keeps the drawing order
+  _blendScratch.copyRows(texture.sdl(), _rows, color, !texture.isOpaque() || color.a < 255);
+  ++_drawCalls;
+  return true;
 }
 
 int Canvas::perspectiveCellsFor(float wStart, float wEnd) {

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "render/Affine2D.h"
+#include "render/BlendScratch.h"
 #include "render/Fill.h"
 #include "base/Mat4.h"
 #include "render/Mesh.h"
 #include "render/Texture.h"
+#include "render/TiltedRows.h"
 #include "render/Viewport.h"
 
 namespace engine {
@@ -24,7 +26,7 @@ class Canvas {
   // perspective correction of SDL_RenderGeometry does not show at strong tilts.
   static constexpr int kMaxPerspectiveGrid = 16;
 
-  explicit Canvas(SDL_Renderer* renderer) : _renderer(renderer) {}
+  explicit Canvas(SDL_Renderer* renderer);
 
   void begin(const Viewport& viewport);  // the clip starts as the design area
   void end();                            // draws what is batched
@@ -44,7 +46,8 @@ class Canvas {
 
   // Perspective drawing: toClip maps local coordinates (z = 0) to clip space.
   // Triangles with a vertex on or behind the eye are dropped. A picture is cut
-  // into a grid as fine as its tilt needs along each side (one quad when it faces the eye).
+  // into a grid as fine as its tilt needs along each side (one quad when it faces the eye);
+  // on the software renderer a picture tipped only about its x axis is copied row by row instead.
   void drawTexture3D(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba tint,
                      float opacity = 1.0f, const RectF& uv = {0.0f, 0.0f, 1.0f, 1.0f});
   void drawMesh3D(const Mesh& mesh, const Mat4& toClip, const Texture* texture, float opacity = 1.0f);
@@ -60,13 +63,18 @@ class Canvas {
   // Grid cells along an edge of a projected picture whose ends have these clip w values.
   static int perspectiveCellsFor(float wStart, float wEnd);
 
-  int drawCallCount() const { return _drawCalls; }  // SDL_RenderGeometry calls since begin
+  // Draws since begin: SDL_RenderGeometry calls, plain fills, and pictures the software paths drew.
+  int drawCallCount() const { return _drawCalls; }
 
  private:
   // Starts a new batch unless the texture and the blending match the current one.
   void use(const Texture* texture, const Mesh& mesh, float opacity);
   // An opaque one-colour axis-aligned box drawn as a plain fill; false when the mesh is not one.
   bool fillOpaqueBox(const Mesh& mesh, const Affine2D& toPixel, float opacity);
+  // The picture as scaled row copies (TiltedRows); false when it does not map rows to rows.
+  bool copyRows(const Mat4& toClip, const Texture& texture, const RectF& dest, Rgba color, const RectF& uv);
+  // A turned picture that is blended or tinted, through the blend scratch; false when it is neither.
+  bool drawTurned(const Mesh& quad, const Affine2D& toDesign, const Texture& texture, Rgba color);
   void flush();
   void applyClip();
   void pushVertex(float px, float py, const MeshVertex& v, float opacity);
@@ -81,6 +89,10 @@ class Canvas {
   std::vector<PixelRect> _clips;
   std::vector<int> _projectedIndex;  // scratch: batch index of each mesh vertex, -1 when behind the eye
   Mesh _scratch;
+  bool _software = false;  // SDL's software renderer: tipped pictures as row copies, turned ones via the scratch
+  std::vector<RowCopy> _rows;
+  BlendScratch _blendScratch;
+  std::vector<SDL_Vertex> _turned;  // scratch: the pixel-space quad of a turned picture
   int _drawCalls = 0;
 };
 

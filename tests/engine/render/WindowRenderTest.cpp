@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "ImageCompare.h"
 #include "base/MainThreadQueue.h"
+#include "render/ProjectionView.h"
 #include "render/Renderer.h"
 #include "support/TestPaths.h"
 
@@ -56,6 +58,52 @@ TEST(RendererWindow, DrawsAFrameAndCapturesIt) {
   EXPECT_TRUE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   EXPECT_TRUE(renderer.handleEvent(f11));
   EXPECT_FALSE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A tipped and a turned see-through picture, as the software renderer draws them
+// (row copies and the blend scratch), read back from the design area.
+SDL_Surface* drawPictures(engine::Renderer& renderer) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 232, 184, 48, 255));
+  SDL_Rect inner{8, 8, 16, 16};
+  SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 48, 200, 232, 120));
+  const engine::Texture* picture = renderer.textures().add("window-picture.png", s);
+  SDL_FreeSurface(s);
+  if (!picture) return nullptr;
+  engine::Canvas& canvas = renderer.beginFrame({16, 24, 48, 255});
+  engine::Mat4 toClip = engine::ProjectionView::forDesign(960, 540).viewProjection() *
+                        engine::Mat4::translation(200, 0, 0) * engine::Mat4::rotationX(-60);
+  canvas.drawTexture3D(toClip, *picture, {0, 0, 560, 600}, {255, 220, 200, 255}, 0.9f);
+  canvas.drawTexture(engine::Affine2D::translation(760, 300) * engine::Affine2D::rotation(25), *picture,
+                     {-80, -80, 160, 160}, {200, 255, 255, 255}, 0.8f);
+  renderer.endFrame();
+  return renderer.readFrame();
+}
+
+TEST(RendererWindow, SoftwareWindowDrawsPicturesLikeTheOffscreenRenderer) {
+  bool required = std::getenv("KORUMELI_REQUIRE_DISPLAY") != nullptr;
+  if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");  // as on displays without an accelerated renderer
+  engine::Renderer window;
+  bool opened = window.init({});
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+  ASSERT_TRUE(opened);
+  ASSERT_FALSE(window.isHeadless()) << "no window opened";
+  SDL_Surface* onWindow = drawPictures(window);
+  window.shutdown();
+
+  engine::Renderer offscreen;
+  engine::RendererConfig headless;
+  headless.headless = true;
+  ASSERT_TRUE(offscreen.init(headless));
+  SDL_Surface* offscreenFrame = drawPictures(offscreen);
+  ASSERT_NE(onWindow, nullptr);
+  ASSERT_NE(offscreenFrame, nullptr);
+  render_test::Difference d = render_test::compare(onWindow, offscreenFrame, 2);
+  EXPECT_FALSE(d.sizeMismatch);
+  EXPECT_EQ(d.differing, 0) << "max channel difference " << d.maxChannel;
+  SDL_FreeSurface(onWindow);
+  SDL_FreeSurface(offscreenFrame);
 }
 
 }  // namespace
