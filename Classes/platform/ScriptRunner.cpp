@@ -24,7 +24,8 @@ struct Syntax {
 };
 constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap", 2, 2},
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
-                              {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0}};
+                              {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
+                              {"rss", 0, 0}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
 
@@ -62,6 +63,16 @@ engine::Node* findBelow(engine::Node* node, const std::string& prefix, const std
     if (engine::Node* found = findBelow(child, childPath, path)) return found;
   }
   return nullptr;
+}
+
+// The resident set size in kB (VmRSS of /proc/self/status), -1 where it cannot be read.
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -223,6 +234,12 @@ bool ScriptRunner::runLine(const Line& line) {
     if (*_screenshotState == 1) return true;
     if (*_screenshotState == 0 && ++_counter > kScreenshotFrames) fail(line, "the screenshot was never taken");
     return false;
+  }
+  if (cmd == "rss") {
+    // Standard output, flushed: a test reads it from the log while the game runs on.
+    std::printf("rss %ld\n", residentKilobytes());
+    std::fflush(stdout);
+    return true;
   }
   if (cmd == "quit") {
     finish(0);
