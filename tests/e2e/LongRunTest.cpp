@@ -2,18 +2,35 @@
 // over HTTPS: select, play, result, next, select, play … The run ends cleanly (in the
 // AddressSanitizer build that includes the leak check at exit), every play reaches its
 // result, and the resident memory after the 50th play is within 10 % of that after the 5th.
+// The musics are short: a copy of the demo tree whose packages hold each music's preview
+// (about 15 s) and a generated chart, so that fifty plays under AddressSanitizer take
+// minutes; the demo musics (100 to 140 s) take half a minute each there.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <zip.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/Crypto.h"
+#include "support/ChartGenerator.h"
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
 #include "support/TestPaths.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readText;
 
 constexpr int kPlays = 50;
 constexpr int kReferencePlay = 5;
@@ -45,6 +62,94 @@ const char* kOnePlay =
     "wait 30\n"
     "rss\n";
 
+// A ZIP archive in memory of the entries, stored uncompressed, with a comment of
+// commentLength spaces; empty on failure.
+std::string zipStored(const std::vector<std::pair<std::string, std::string>>& entries, size_t commentLength) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(buffer);
+  zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+  bool ok = archive != nullptr;
+  for (const auto& [name, data] : entries) {
+    zip_source_t* source = ok ? zip_source_buffer(archive, data.data(), data.size(), 0) : nullptr;
+    const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) : -1;
+    if (index < 0) zip_source_free(source);
+    ok = index >= 0 && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
+  }
+  const std::string comment(commentLength, ' ');
+  if (ok && commentLength) {
+    ok = zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(commentLength)) == 0;
+  }
+  ok = archive && zip_close(archive) == 0 && ok;
+  if (!ok && archive) zip_discard(archive);
+  std::string bytes;
+  if (ok && zip_source_open(buffer) == 0) {
+    zip_source_seek(buffer, 0, SEEK_END);
+    bytes.resize(static_cast<size_t>(zip_source_tell(buffer)));
+    zip_source_seek(buffer, 0, SEEK_SET);
+    if (zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size())) bytes.clear();
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+// A package as docs/content.md has it: the ZIP padded by its comment to whole 8-byte
+// blocks, enciphered with the key.
+std::string makePackage(const std::string& key, const std::string& chart, const std::string& ogg) {
+  const std::vector<std::pair<std::string, std::string>> entries = {{"seq.xml", chart}, {"bgm.ogg", ogg}};
+  std::string bytes = zipStored(entries, 0);
+  if (bytes.size() % 8) bytes = zipStored(entries, 8 - bytes.size() % 8);
+  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  if (bytes.empty() || bytes.size() % 8 ||
+      Crypto::encodeBlowfish(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()), data, size,
+                             data, size) != size) {
+    return "";
+  }
+  return bytes;
+}
+
+std::string md5Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+// The demo tree copied to dir, every package replaced by one of its preview and a short
+// chart (notes from 2 s to about 9 s, lines to 12.5 s), the catalogue's md5 updated.
+bool makeShortTree(const std::string& dir, std::string& error) {
+  fs::copy(testing_support::buildPath("content"), dir, fs::copy_options::recursive);
+  const std::string catalogue = dir + "/configs/configs.json";
+  rapidjson::Document doc;
+  doc.Parse(readText(catalogue).c_str());
+  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray()) return (error = "no catalogue"), false;
+  const std::string chart = testing_support::generateChartText(200, 23);
+  for (auto& music : doc["musics"].GetArray()) {
+    const std::string preview = readText(dir + "/music/" + music["hash_index"].GetString() + ".ogg");
+    const std::string package = makePackage(music["bf_key"].GetString(), chart, preview);
+    const std::string file = dir + "/music/" + music["hash_data"].GetString() + ".zip";
+    if (preview.empty() || package.empty() || !(std::ofstream(file, std::ios::binary) << package)) {
+      return (error = "cannot make " + file), false;
+    }
+    music["md5"].SetString(md5Hex(package).c_str(), doc.GetAllocator());
+  }
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  doc.Accept(writer);
+  if (!(std::ofstream(catalogue, std::ios::binary) << text.GetString())) return (error = "cannot write " + catalogue), false;
+  return true;
+}
+
 // The kilobytes of every "rss KB" line of the output, in order.
 std::vector<long> residentKilobytes(const std::string& output) {
   std::vector<long> values;
@@ -71,9 +176,11 @@ void boundAddressSanitizerQuarantine() {
 }  // namespace
 
 TEST(LongRun, FiftyPlaysInOneRunKeepTheirMemory) {
-  testing_support::NginxServer server(testing_support::buildPath("content"));
-  ASSERT_TRUE(server.isRunning()) << server.errorLog();
   const std::string work = testing_support::makeTempDir("e2e-long-run");
+  std::string error;
+  ASSERT_TRUE(makeShortTree(work + "/content", error)) << error;
+  testing_support::NginxServer server(work + "/content");
+  ASSERT_TRUE(server.isRunning()) << server.errorLog();
   testing_support::GameRun game(KORUMELI_GAME_BINARY, work);
   game.contentUrl = server.baseUrl();
   game.caFile = server.caFile();
