@@ -162,13 +162,17 @@ std::vector<long> residentKilobytes(const std::string& output) {
 
 // Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) before they
 // are reused: it fills over the first plays and would make up most of the resident memory,
-// hiding a steady growth below the 10 %. A small bounded quarantine keeps the figure close
-// to what the game holds; the leak check at exit stays on.
-void boundAddressSanitizerQuarantine() {
+// hiding a steady growth below the 10 %. A small bounded quarantine keeps the figure close to
+// what the game holds. And the allocator hands free pages back to the system on a wall-clock
+// timer, which makes single readings jump by 10 % and more; with that off the figure is the
+// high-water mark, level once the plays repeat and growing with a leak. The leak check at
+// exit stays on.
+void boundAddressSanitizerMemory() {
 #if defined(__SANITIZE_ADDRESS__)
   const char* current = std::getenv("ASAN_OPTIONS");
   std::string options = current ? current : "";
-  options += std::string(options.empty() ? "" : ":") + "detect_leaks=1:quarantine_size_mb=16";
+  options += std::string(options.empty() ? "" : ":") +
+             "detect_leaks=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
   setenv("ASAN_OPTIONS", options.c_str(), 1);
 #endif
 }
@@ -189,7 +193,7 @@ TEST(LongRun, FiftyPlaysInOneRunKeepTheirMemory) {
   for (int i = 0; i < kPlays; ++i) script += kOnePlay;
   script += "quit\n";
 
-  boundAddressSanitizerQuarantine();
+  boundAddressSanitizerMemory();
   ASSERT_EQ(game.run(script), 0) << game.output();
 
   const std::vector<long> rss = residentKilobytes(game.output());
