@@ -2,9 +2,9 @@
 // over HTTPS: select, play, result, next, select, play … The run ends cleanly (in the
 // AddressSanitizer build that includes the leak check at exit), every play reaches its
 // result, and the resident memory after the 50th play is within 10 % of that after the 5th.
-// The musics are short: a copy of the demo tree whose packages hold each music's preview
-// (about 15 s) and a generated chart, so that fifty plays under AddressSanitizer take
-// minutes; the demo musics (100 to 140 s) take half a minute each there.
+// The musics are short: a copy of the demo tree whose packages hold the first 8 s of each
+// music's preview and a generated chart, so that fifty plays under AddressSanitizer take
+// minutes; a demo music (100 to 140 s) takes half a minute there.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
@@ -68,8 +68,9 @@ std::string zipStored(const std::vector<std::pair<std::string, std::string>>& en
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_source_keep(buffer);
-  zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+  if (!buffer) return "";
+  zip_source_keep(buffer);  // the bytes are read from it after the archive is closed
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
   bool ok = archive != nullptr;
   for (const auto& [name, data] : entries) {
     zip_source_t* source = ok ? zip_source_buffer(archive, data.data(), data.size(), 0) : nullptr;
@@ -81,8 +82,9 @@ std::string zipStored(const std::vector<std::pair<std::string, std::string>>& en
   if (ok && commentLength) {
     ok = zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(commentLength)) == 0;
   }
-  ok = archive && zip_close(archive) == 0 && ok;
-  if (!ok && archive) zip_discard(archive);
+  if (ok && zip_close(archive) == 0) archive = nullptr;
+  ok = ok && archive == nullptr;
+  if (archive) zip_discard(archive);  // a failed close leaves the archive open
   std::string bytes;
   if (ok && zip_source_open(buffer) == 0) {
     zip_source_seek(buffer, 0, SEEK_END);
@@ -125,17 +127,35 @@ std::string md5Hex(const std::string& bytes) {
   return hex;
 }
 
-// The demo tree copied to dir, every package replaced by one of its preview and a short
-// chart (notes from 2 s to about 9 s, lines to 12.5 s), the catalogue's md5 updated.
+// The first pages of an Ogg stream, up to the one that reaches `seconds` at 48 kHz: a
+// shorter stream that still decodes (the last page's position gives its length).
+std::string oggHead(const std::string& ogg, double seconds) {
+  const auto wanted = static_cast<uint64_t>(seconds * 48000);
+  size_t at = 0;
+  while (at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0) {
+    const auto* page = reinterpret_cast<const uint8_t*>(ogg.data() + at);
+    size_t size = 27 + page[26];
+    if (at + size > ogg.size()) break;
+    for (int i = 0; i < page[26]; ++i) size += page[27 + i];
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | page[6 + i];
+    at += size;
+    if (granule != ~uint64_t{0} && granule >= wanted) break;
+  }
+  return ogg.substr(0, at);
+}
+
+// The demo tree copied to dir, every package replaced by one of the first 8 s of its
+// preview and a short chart (notes from 2 s to about 7 s), the catalogue's md5 updated.
 bool makeShortTree(const std::string& dir, std::string& error) {
   fs::copy(testing_support::buildPath("content"), dir, fs::copy_options::recursive);
   const std::string catalogue = dir + "/configs/configs.json";
   rapidjson::Document doc;
   doc.Parse(readText(catalogue).c_str());
   if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray()) return (error = "no catalogue"), false;
-  const std::string chart = testing_support::generateChartText(200, 23);
+  const std::string chart = testing_support::generateChartText(140, 13);
   for (auto& music : doc["musics"].GetArray()) {
-    const std::string preview = readText(dir + "/music/" + music["hash_index"].GetString() + ".ogg");
+    const std::string preview = oggHead(readText(dir + "/music/" + music["hash_index"].GetString() + ".ogg"), 8.0);
     const std::string package = makePackage(music["bf_key"].GetString(), chart, preview);
     const std::string file = dir + "/music/" + music["hash_data"].GetString() + ".zip";
     if (preview.empty() || package.empty() || !(std::ofstream(file, std::ios::binary) << package)) {
