@@ -27,7 +27,7 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap", 2, 2},
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
                               {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
-                              {"wait-file", 1, 2}};
+                              {"wait-file", 1, 2},  {"rss", 0, 0}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
 constexpr int kWaitFileSeconds = 60;
@@ -67,6 +67,16 @@ engine::Node* findBelow(engine::Node* node, const std::string& prefix, const std
     if (engine::Node* found = findBelow(child, childPath, path)) return found;
   }
   return nullptr;
+}
+
+// The resident set size in kB (VmRSS of /proc/self/status), -1 where it cannot be read.
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -234,6 +244,12 @@ bool ScriptRunner::runLine(const Line& line) {
     return false;
   }
   if (cmd == "wait-file") return waitFile(line, start);
+  if (cmd == "rss") {
+    // Standard output, flushed: a test reads it from the log while the game runs on.
+    std::printf("rss %ld\n", residentKilobytes());
+    std::fflush(stdout);
+    return true;
+  }
   if (cmd == "quit") {
     finish(0);
     return true;
