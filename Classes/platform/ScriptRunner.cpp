@@ -24,7 +24,8 @@ struct Syntax {
 };
 constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap", 2, 2},
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
-                              {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0}};
+                              {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
+                              {"mark", 1, 1}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
 
@@ -223,6 +224,12 @@ bool ScriptRunner::runLine(const Line& line) {
     if (*_screenshotState == 1) return true;
     if (*_screenshotState == 0 && ++_counter > kScreenshotFrames) fail(line, "the screenshot was never taken");
     return false;
+  }
+  if (cmd == "mark") {
+    // Flushed at once: a process reading the pipe times the moment it appears.
+    std::printf("mark %s\n", line.args[0].c_str());
+    std::fflush(stdout);
+    return true;
   }
   if (cmd == "quit") {
     finish(0);

@@ -53,14 +53,13 @@ std::vector<unsigned char> synthWav(double seconds) {
 
 }  // namespace
 
-// The 120 s 48 kHz stereo Ogg of the decode benchmark, made once in the build tree.
-std::string bench_support::benchOggPath() {
+std::string bench_support::benchOggPath(int seconds) {
   const std::string dir = testing_support::buildPath("bench/sound");
-  const std::string ogg = dir + "/bgm120.ogg";
+  const std::string ogg = dir + "/bgm" + std::to_string(seconds) + ".ogg";
   if (std::filesystem::exists(ogg)) return ogg;
   std::filesystem::create_directories(dir);
-  const std::string wav = dir + "/bgm120.wav";
-  auto image = synthWav(120.0);
+  const std::string wav = dir + "/bgm" + std::to_string(seconds) + ".wav";
+  auto image = synthWav(seconds);
   std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                              static_cast<std::streamsize>(image.size()));
   // A separate process: this program links Tremor, never libvorbisenc.
