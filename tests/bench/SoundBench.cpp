@@ -2,6 +2,7 @@
 // Ogg Vorbis decode (compare with scripts/bench.d/oggdec.sh on the same file).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,14 +121,19 @@ void BM_DecodeOggFull(benchmark::State& state) {
     return;
   }
   int64_t frames = 0;
+  // The decode of a long music runs on several threads: the speed against real time is
+  // taken from the wall clock, not from this thread's CPU time.
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto buffer = sound::OggVorbisBuffer::create(ogg.data(), static_cast<int>(ogg.size()));
     frames = buffer->getSampleLength();
     benchmark::DoNotOptimize(buffer->getSamples());
   }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["x_realtime"] =
-      benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  if (wall > 0) {
+    state.counters["x_realtime"] = static_cast<double>(frames) / kRate * static_cast<double>(state.iterations()) / wall;
+  }
 }
 BENCHMARK(BM_DecodeOggFull)->Unit(benchmark::kMillisecond);
 
