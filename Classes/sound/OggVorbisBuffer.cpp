@@ -48,8 +48,8 @@ struct Segment {
   bool ok = false;
 };
 
-void decodeSegment(const unsigned char* image, int size, char* bytes, Segment& segment,
-                   std::atomic<int64_t>& decoded, std::function<void()> tick) {
+void decodeSegmentOnce(const unsigned char* image, int size, char* bytes, Segment& segment,
+                       std::atomic<int64_t>& decoded, const std::function<void()>& tick) {
   OggDecoder decoder;
   if (decoder.open(image, size) != 0) return;
   const int64_t frameBytes = int64_t{2} * decoder.getChannels();
@@ -59,6 +59,16 @@ void decodeSegment(const unsigned char* image, int size, char* bytes, Segment& s
   std::atomic<int64_t> uncounted{0};
   segment.ok = decodeFrames(decoder, segment.seam.data(), segment.begin - from, uncounted, {}) &&
                decodeFrames(decoder, bytes + segment.begin * frameBytes, segment.end - segment.begin, decoded, tick);
+}
+
+// On a worker thread too: nothing may escape it (an allocation failing leaves the segment unchecked).
+void decodeSegment(const unsigned char* image, int size, char* bytes, Segment& segment,
+                   std::atomic<int64_t>& decoded, const std::function<void()>& tick) {
+  try {
+    decodeSegmentOnce(image, size, bytes, segment, decoded, tick);
+  } catch (...) {
+    segment.ok = false;
+  }
 }
 
 }  // namespace
@@ -113,7 +123,11 @@ int64_t OggVorbisBuffer::decodeInSegments(const unsigned char* image, int size, 
     segments[static_cast<size_t>(i)].end = frames * (i + 1) / count;
   }
   std::atomic<int64_t> decoded{0};
+  const std::function<void()> tick = [&] {
+    reportProgress(static_cast<float>(decoded.load()) / static_cast<float>(totalBytes));
+  };
   std::vector<std::thread> workers;
+  workers.reserve(segments.size());  // nothing may throw once a worker runs
   size_t started = 1;
   try {
     for (; started < segments.size(); ++started) {
@@ -123,9 +137,6 @@ int64_t OggVorbisBuffer::decodeInSegments(const unsigned char* image, int size, 
   } catch (const std::system_error&) {
     // No more threads: the segments left are decoded on this one.
   }
-  const std::function<void()> tick = [&] {
-    reportProgress(static_cast<float>(decoded.load()) / static_cast<float>(totalBytes));
-  };
   decodeSegment(image, size, bytes, segments[0], decoded, tick);
   for (size_t i = started; i < segments.size(); ++i) decodeSegment(image, size, bytes, segments[i], decoded, tick);
   for (std::thread& worker : workers) worker.join();
