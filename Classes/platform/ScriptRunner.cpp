@@ -27,7 +27,7 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap", 2, 2},
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
                               {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
-                              {"wait-file", 1, 2},  {"rss", 0, 0}};
+                              {"wait-file", 1, 2},  {"rss", 0, 0},        {"mark", 1, 1}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
 constexpr int kWaitFileSeconds = 60;
@@ -244,9 +244,10 @@ bool ScriptRunner::runLine(const Line& line) {
     return false;
   }
   if (cmd == "wait-file") return waitFile(line, start);
-  if (cmd == "rss") {
-    // Standard output, flushed: a test reads it from the log while the game runs on.
-    std::printf("rss %ld\n", residentKilobytes());
+  // Standard output, flushed at once: a test or benchmark reads it while the game runs on.
+  if (cmd == "rss" || cmd == "mark") {
+    if (cmd == "rss") std::printf("rss %ld\n", residentKilobytes());
+    else std::printf("mark %s\n", line.args[0].c_str());
     std::fflush(stdout);
     return true;
   }

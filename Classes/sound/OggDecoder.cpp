@@ -28,6 +28,7 @@ int OggDecoder::open(const unsigned char* image, int64_t size) {
   _position = 0;
   _ended = false;
   _errorRun = 0;
+  _errorCount = 0;
   ov_callbacks callbacks{&readCallback, &seekCallback, &closeCallback, &tellCallback};
   int result = ov_open_callbacks(this, &_file, nullptr, 0, callbacks);
   if (result != 0) {
@@ -76,11 +77,21 @@ int64_t OggDecoder::decode(char* dst, int64_t maxBytes) {
       _errorRun = 0;
       return got;
     }
+    if (got < 0) ++_errorCount;
     if (got == 0 || ++_errorRun >= kMaxErrorRun) {
       _ended = true;
       return 0;
     }
   }
+}
+
+bool OggDecoder::isPlainStream() {
+  return _open && ov_seekable(&_file) && ov_streams(&_file) == 1 && _file.pcmlengths && _file.pcmlengths[0] == 0;
+}
+
+bool OggDecoder::seekTo(int64_t frame) {
+  if (!_open || _ended || frame < 0 || frame > _totalFrames) return false;
+  return ov_pcm_seek(&_file, frame) == 0 && ov_pcm_tell(&_file) == frame;
 }
 
 size_t OggDecoder::readCallback(void* ptr, size_t size, size_t count, void* source) {

@@ -32,6 +32,13 @@ class OggDecoder {
   // errors in a row; every later call returns 0 at once.
   int64_t decode(char* dst, int64_t maxBytes);
 
+  // One seekable link that starts at its first sample: decoding it from any frame
+  // (seekTo) gives the samples a decode from the start gives there.
+  bool isPlainStream();
+  // Moves to frame (of the first link); false when the decoder cannot be there exactly.
+  bool seekTo(int64_t frame);
+  int getErrorCount() const { return _errorCount; }  // decoder errors met so far
+
   // Memory "file" of the decoder.
   static size_t readCallback(void* ptr, size_t size, size_t count, void* source);
   static int seekCallback(void* source, ogg_int64_t offset, int whence);
@@ -43,6 +50,7 @@ class OggDecoder {
   bool _open = false;
   bool _ended = false;
   int _errorRun = 0;
+  int _errorCount = 0;
   vorbis_info _info{};  // of the first link
   int64_t _totalFrames = 0;
   const unsigned char* _image = nullptr;

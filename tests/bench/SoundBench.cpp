@@ -2,6 +2,7 @@
 // Ogg Vorbis decode (compare with scripts/bench.d/oggdec.sh on the same file).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,14 +54,13 @@ std::vector<unsigned char> synthWav(double seconds) {
 
 }  // namespace
 
-// The 120 s 48 kHz stereo Ogg of the decode benchmark, made once in the build tree.
-std::string bench_support::benchOggPath() {
+std::string bench_support::benchOggPath(int seconds) {
   const std::string dir = testing_support::buildPath("bench/sound");
-  const std::string ogg = dir + "/bgm120.ogg";
+  const std::string ogg = dir + "/bgm" + std::to_string(seconds) + ".ogg";
   if (std::filesystem::exists(ogg)) return ogg;
   std::filesystem::create_directories(dir);
-  const std::string wav = dir + "/bgm120.wav";
-  auto image = synthWav(120.0);
+  const std::string wav = dir + "/bgm" + std::to_string(seconds) + ".wav";
+  auto image = synthWav(seconds);
   std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                              static_cast<std::streamsize>(image.size()));
   // A separate process: this program links Tremor, never libvorbisenc.
@@ -121,14 +121,19 @@ void BM_DecodeOggFull(benchmark::State& state) {
     return;
   }
   int64_t frames = 0;
+  // The decode of a long music runs on several threads: the speed against real time is
+  // taken from the wall clock, not from this thread's CPU time.
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto buffer = sound::OggVorbisBuffer::create(ogg.data(), static_cast<int>(ogg.size()));
     frames = buffer->getSampleLength();
     benchmark::DoNotOptimize(buffer->getSamples());
   }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["x_realtime"] =
-      benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  if (wall > 0) {
+    state.counters["x_realtime"] = static_cast<double>(frames) / kRate * static_cast<double>(state.iterations()) / wall;
+  }
 }
 BENCHMARK(BM_DecodeOggFull)->Unit(benchmark::kMillisecond);
 

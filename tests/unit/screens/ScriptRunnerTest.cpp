@@ -110,3 +110,18 @@ TEST_F(ScriptRunnerTest, WaitSceneWaitsForAReplacementAndTheEndOfTheScriptQuitsC
   EXPECT_TRUE(runner.isFinished());
   EXPECT_EQ(exitCode, 0);
 }
+
+TEST_F(ScriptRunnerTest, MarkPrintsItsWordOnlyWhenTheLinesBeforeItHaveRun) {
+  ASSERT_TRUE(load("wait-scene ScriptProbeLayer 100\nmark probe\nquit\n"));
+  testing::internal::CaptureStdout();
+  run(3);
+  const std::string before = testing::internal::GetCapturedStdout();
+  engine::Scene* next = engine::Scene::create();
+  next->addChild(ScriptProbeLayer::create());
+  engine::Director::getInstance()->replaceScene(next);
+  testing::internal::CaptureStdout();
+  run(5);
+  EXPECT_EQ(before, "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "mark probe\n");
+  EXPECT_EQ(exitCode, 0);
+}

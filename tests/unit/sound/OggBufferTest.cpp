@@ -1,8 +1,9 @@
 // OggBufferTest.cpp: Ogg Vorbis decoding against oggdec on real files, the
-// stream buffer's decode-ahead, and damaged streams (absurd lengths, chained
-// sections of another format, corruption).
+// stream buffer's decode-ahead, a long music decoded in segments, and damaged
+// streams (absurd lengths, chained sections of another format, corruption).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,31 @@ std::vector<int16_t> samplesOf(const sound::SoundBuffer& buffer) {
   return s ? std::vector<int16_t>(s, s + n) : std::vector<int16_t>{};
 }
 
+// A 32 s stereo sweep with a beating amplitude, so no stretch repeats another and a
+// segment placed a few frames off could not match.
+bool writeSweepWav(const std::string& path) {
+  constexpr int kRate = 48000;
+  std::vector<int16_t> s;
+  for (int f = 0; f < 32 * kRate; ++f) {
+    const double t = static_cast<double>(f) / kRate;
+    const double phase = 2 * M_PI * (200 * t + 20 * t * t);
+    const double level = 9000 * (1.0 + 0.5 * std::sin(2 * M_PI * 0.7 * t));
+    s.push_back(static_cast<int16_t>(level * std::sin(phase)));
+    s.push_back(static_cast<int16_t>(level * std::sin(1.5 * phase)));
+  }
+  return writeFile(path, makeWavImage(2, kRate, s));
+}
+
+// The stream buffer decodes in one pass from the start: the reference for the full decode.
+std::vector<int16_t> streamedSamples(const std::vector<unsigned char>& ogg) {
+  auto stream = OggVorbisStreamBuffer::create(ogg.data(), static_cast<int>(ogg.size()));
+  std::vector<int16_t> out(768, 0);
+  for (int frame = 0; frame < stream->getSampleLength(); frame += 384) {
+    stream->writeBuffer(out.data(), 384, frame, {48000, 16, 2}, 1.0f);
+  }
+  return samplesOf(*stream);
+}
+
 }  // namespace
 
 class OggBufferTest : public ::testing::Test {
@@ -56,8 +82,10 @@ class OggBufferTest : public ::testing::Test {
               writeToneWav(dir_ + "/stereo.wav", 48000, 2, 2.0, 330) &&
               encodeOgg(dir_ + "/mono.wav", dir_ + "/mono.ogg", "-s 101") &&
               encodeOgg(dir_ + "/mono.wav", dir_ + "/mono2.ogg", "-s 202") &&
-              encodeOgg(dir_ + "/stereo.wav", dir_ + "/stereo.ogg", "-s 303");
+              encodeOgg(dir_ + "/stereo.wav", dir_ + "/stereo.ogg", "-s 303") &&
+              writeSweepWav(dir_ + "/long.wav") && encodeOgg(dir_ + "/long.wav", dir_ + "/long.ogg", "-s 404");
     if (ok) {
+      long_ = readFile(dir_ + "/long.ogg");
       mono_ = readFile(dir_ + "/mono.ogg");
       mono2_ = readFile(dir_ + "/mono2.ogg");
       stereo_ = readFile(dir_ + "/stereo.ogg");
@@ -84,7 +112,7 @@ class OggBufferTest : public ::testing::Test {
   }
 
   static inline std::string dir_;
-  static inline std::vector<unsigned char> mono_, mono2_, stereo_;
+  static inline std::vector<unsigned char> mono_, mono2_, stereo_, long_;
 };
 
 TEST_F(OggBufferTest, RealFilesMatchOggdecWithinOneLsb) {
@@ -233,4 +261,37 @@ TEST_F(OggBufferTest, CorruptedOrForeignImagesEndCleanly) {
   auto half = std::vector<unsigned char>(stereo_.begin(), stereo_.begin() + static_cast<long>(stereo_.size() / 2));
   auto truncated = decode(half);
   EXPECT_LE(truncated->getSampleLength(), 96000);
+}
+
+// A long music is decoded in segments on several threads: it must come out byte for
+// byte as a decode from the start, and within one LSB of oggdec, with rising progress.
+TEST_F(OggBufferTest, ALongMusicDecodesAsInOnePass) {
+  auto buffer = OggVorbisBuffer::create();
+  float last = -1.0f;
+  buffer->setProgressListener([&](float p) {
+    EXPECT_GT(p, last);
+    last = p;
+  });
+  ASSERT_EQ(buffer->initialize(long_.data(), static_cast<int>(long_.size())), 0);
+  EXPECT_FLOAT_EQ(last, 1.0f);
+  ASSERT_EQ(buffer->getSampleLength(), 32 * 48000);
+  const std::vector<int16_t> got = samplesOf(*buffer);
+  EXPECT_TRUE(got == streamedSamples(long_));
+  std::vector<int16_t> expected;
+  int channels = 0;
+  ASSERT_TRUE(oggdec(long_, &expected, &channels));
+  ASSERT_EQ(got.size(), expected.size());
+  int worst = 0;
+  for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - expected[i]));
+  EXPECT_LE(worst, 1);
+}
+
+// Damage in the middle of a long music: the segments cannot all be checked, so the
+// result is that of a decode from the start, whatever that salvages.
+TEST_F(OggBufferTest, ALongMusicDamagedInTheMiddleDecodesAsInOnePass) {
+  auto damaged = long_;
+  for (size_t i = damaged.size() * 5 / 8; i < damaged.size() * 5 / 8 + 3000; i += 5) damaged[i] ^= 0x5A;
+  auto buffer = decode(damaged);
+  ASSERT_EQ(buffer->getSampleLength(), 32 * 48000);
+  EXPECT_TRUE(samplesOf(*buffer) == streamedSamples(damaged));
 }
