@@ -126,7 +126,9 @@ void ResultScene::fillTexts() {
     Common::setBpm(findByName(top, "bpm"), music->bpm);
   }
   setLabel(top, "txtCombo", std::to_string(play->getMaxCombo()));
-  setLabel(top, "txtTotalNotes", "/" + std::to_string(play->getNotes()));
+  std::string totalNotes = "/";
+  totalNotes += std::to_string(play->getNotes());  // appended: g++ 12 warns wrongly on "/" + string
+  setLabel(top, "txtTotalNotes", totalNotes);
   setLabel(top, "txtPerfect", std::to_string(play->getPerfectCount()));
   setLabel(top, "txtGreat", std::to_string(play->getGreatCount()));
   setLabel(top, "txtGood", std::to_string(play->getGoodCount()));

@@ -66,8 +66,8 @@ bool moveAside(const std::string& path) {
 // The file alone holds every value, and nobody can change it under a reader that takes
 // no locks: its directory refuses writes, and no write-ahead log holds values.
 bool readOnlyWithoutLog(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string dir = parent.empty() ? std::string(".") : parent.string();
   if (::access(dir.c_str(), W_OK) == 0) return false;
   std::error_code ec;
   if (std::filesystem::file_size(path + "-wal", ec) > 0 && !ec) {
