@@ -15,7 +15,4 @@ std::string benchOggPath(int seconds = 120);
 // ZIP and enciphered with key (16 printable characters), made once in the build tree.
 std::string benchPackagePath(int seconds, const std::string& key);
 
-// MD5 of the file in lowercase hex, as the catalogue records it ("" when unreadable).
-std::string fileMd5(const std::string& path);
-
 }  // namespace bench_support

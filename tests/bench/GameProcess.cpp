@@ -1,10 +1,8 @@
-// GameProcess.cpp: posix_spawn with a pipe on standard output, poll with a deadline, wait4.
+// GameProcess.cpp: the child on a pipe (the test support starts it), poll with a deadline, wait4.
 #include "GameProcess.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,32 +12,12 @@
 #include <chrono>
 #include <filesystem>
 
-extern char** environ;
+#include "support/Process.h"
 
 namespace bench_support {
 
 GameProcess::GameProcess(const std::vector<std::string>& argv, const std::string& errorLog) {
-  if (argv.empty()) return;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return;
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return;
-  }
-  _pid = pid;
-  _pipe = fds[0];
+  _pid = testing_support::spawnProcessWithPipe(argv, &_pipe, errorLog);
 }
 
 GameProcess::~GameProcess() {

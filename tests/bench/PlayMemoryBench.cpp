@@ -12,6 +12,7 @@
 #include "BenchOgg.h"
 #include "GameProcess.h"
 #include "support/GameRun.h"
+#include "support/MusicPackage.h"
 #include "support/NginxServer.h"
 #include "support/TestPaths.h"
 
@@ -32,7 +33,7 @@ std::string makePlayTree(int seconds) {
   fs::create_directories(root / "music");
   fs::create_directories(root / "configs");
   fs::copy_file(package, root / "music" / (hash + ".zip"), fs::copy_options::overwrite_existing);
-  const std::string md5 = bench_support::fileMd5((root / "music" / (hash + ".zip")).string());
+  const std::string md5 = testing_support::md5Hex(testing_support::readText(package));
   const std::string id = std::to_string(kMusicId);
   const std::string json =
       R"({"musics":[{"id":)" + id + R"(,"user_id":1,"new_order":1,"title":"Memory )" + id +

@@ -6,11 +6,9 @@
 // music's preview and a generated chart, so that fifty plays under AddressSanitizer take
 // minutes; a demo music (100 to 140 s) takes half a minute there.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <zip.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Crypto.h"
 #include "support/ChartGenerator.h"
 #include "support/GameRun.h"
+#include "support/MusicPackage.h"
 #include "support/NginxServer.h"
 #include "support/TestPaths.h"
 
@@ -36,96 +34,19 @@ constexpr int kPlays = 50;
 constexpr int kReferencePlay = 5;
 
 // Up to the select screen after the first sync, then the resident memory before any play.
-const char* kToSelect =
-    "wait-scene LogoScene 10\n"
-    "wait-scene TitleScene 600\n"
-    "wait 30\n"
-    "tapnode touchPanel\n"
-    "wait-scene LoginScene 10\n"
-    "wait-scene SelectScene 3000\n"
-    "wait 30\n"
-    "rss\n";
+const std::string kToSelect = testing_support::scriptToSelect() +
+                              "wait 30\n"
+                              "rss\n";
 
 // One play of the first music of the list, its result, back to the select screen, and the
 // resident memory there, once the screens before have been released.
-const char* kOnePlay =
-    "tapnode music/button\n"
-    "wait 10\n"
-    "tapnode music/button\n"
-    "wait 30\n"
-    "tapnode btnPlay\n"
-    "wait-scene GameScene 60\n"
-    "wait-scene ResultScene 30000\n"
-    "wait 170\n"
-    "tapnode frontNode/btnNext\n"
-    "wait-scene SelectScene 200\n"
-    "wait 30\n"
-    "rss\n";
-
-// A ZIP archive in memory of the entries, stored uncompressed, with a comment of
-// commentLength spaces; empty on failure.
-std::string zipStored(const std::vector<std::pair<std::string, std::string>>& entries, size_t commentLength) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (!buffer) return "";
-  zip_source_keep(buffer);  // the bytes are read from it after the archive is closed
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  bool ok = archive != nullptr;
-  for (const auto& [name, data] : entries) {
-    zip_source_t* source = ok ? zip_source_buffer(archive, data.data(), data.size(), 0) : nullptr;
-    const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) : -1;
-    if (index < 0) zip_source_free(source);
-    ok = index >= 0 && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
-  }
-  const std::string comment(commentLength, ' ');
-  if (ok && commentLength) {
-    ok = zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(commentLength)) == 0;
-  }
-  if (ok && zip_close(archive) == 0) archive = nullptr;
-  ok = ok && archive == nullptr;
-  if (archive) zip_discard(archive);  // a failed close leaves the archive open
-  std::string bytes;
-  if (ok && zip_source_open(buffer) == 0) {
-    zip_source_seek(buffer, 0, SEEK_END);
-    bytes.resize(static_cast<size_t>(zip_source_tell(buffer)));
-    zip_source_seek(buffer, 0, SEEK_SET);
-    if (zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size())) bytes.clear();
-    zip_source_close(buffer);
-  }
-  zip_source_free(buffer);
-  zip_error_fini(&error);
-  return bytes;
-}
-
-// A package as docs/content.md has it: the ZIP padded by its comment to whole 8-byte
-// blocks, enciphered with the key.
-std::string makePackage(const std::string& key, const std::string& chart, const std::string& ogg) {
-  const std::vector<std::pair<std::string, std::string>> entries = {{"seq.xml", chart}, {"bgm.ogg", ogg}};
-  std::string bytes = zipStored(entries, 0);
-  if (bytes.size() % 8) bytes = zipStored(entries, 8 - bytes.size() % 8);
-  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-  const int size = static_cast<int>(bytes.size());
-  if (bytes.empty() || bytes.size() % 8 ||
-      Crypto::encodeBlowfish(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()), data, size,
-                             data, size) != size) {
-    return "";
-  }
-  return bytes;
-}
-
-std::string md5Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  std::string hex;
-  char pair[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
-}
+const std::string kOnePlay = testing_support::scriptPlayFirstMusic() +
+                             "wait-scene ResultScene 30000\n"
+                             "wait 170\n"
+                             "tapnode frontNode/btnNext\n"
+                             "wait-scene SelectScene 200\n"
+                             "wait 30\n"
+                             "rss\n";
 
 // The first pages of an Ogg stream, up to the one that reaches `seconds` at 48 kHz: a
 // shorter stream that still decodes (the last page's position gives its length).
@@ -156,12 +77,12 @@ bool makeShortTree(const std::string& dir, std::string& error) {
   const std::string chart = testing_support::generateChartText(140, 13);
   for (auto& music : doc["musics"].GetArray()) {
     const std::string preview = oggHead(readText(dir + "/music/" + music["hash_index"].GetString() + ".ogg"), 8.0);
-    const std::string package = makePackage(music["bf_key"].GetString(), chart, preview);
+    const std::string package = testing_support::makeMusicPackage(music["bf_key"].GetString(), chart, preview);
     const std::string file = dir + "/music/" + music["hash_data"].GetString() + ".zip";
     if (preview.empty() || package.empty() || !(std::ofstream(file, std::ios::binary) << package)) {
       return (error = "cannot make " + file), false;
     }
-    music["md5"].SetString(md5Hex(package).c_str(), doc.GetAllocator());
+    music["md5"].SetString(testing_support::md5Hex(package).c_str(), doc.GetAllocator());
   }
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);

@@ -113,25 +113,12 @@ std::map<std::string, std::string> catalogueDigests() {
   return digests;
 }
 
-const std::string kToSelect =
-    "wait-scene LogoScene 10\n"
-    "wait-scene TitleScene 600\n"
-    "wait 30\n"
-    "tapnode touchPanel\n"
-    "wait-scene LoginScene 10\n"
-    "wait-scene SelectScene 3000\n"
-    // The first music of the list: a tap selects it, a second opens its detail panel.
-    "wait 30\n"
-    "tapnode music/button\n"
-    "wait 10\n"
-    "tapnode music/button\n"
-    "wait 30\n"
-    "tapnode btnPlay\n"
-    "wait-scene GameScene 60\n";
+// The sync, then the first music of the list on normal, up to the play screen.
+const std::string kToPlay = testing_support::scriptToSelect() + "wait 30\n" + testing_support::scriptPlayFirstMusic();
 
 // The play cannot start: its message comes up, and its close button leads to the
 // select screen, where the game goes on.
-const std::string kRefused = kToSelect +
+const std::string kRefused = kToPlay +
                              "wait 30\n"
                              "tapnode dialog/single/btnClose\n"
                              "wait-scene SelectScene 120\n"
@@ -139,7 +126,7 @@ const std::string kRefused = kToSelect +
                              "expect-scene SelectScene\n"
                              "quit\n";
 
-const std::string kPlayed = kToSelect +
+const std::string kPlayed = kToPlay +
                             "wait-scene ResultScene 30000\n"
                             "expect-scene ResultScene\n"
                             "quit\n";

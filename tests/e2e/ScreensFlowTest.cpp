@@ -90,39 +90,23 @@ class ScreensFlow : public ::testing::Test {
 
 testing_support::NginxServer* ScreensFlow::server = nullptr;
 
-const char* kToSelect =
-    "wait-scene LogoScene 10\n"
-    "wait-scene TitleScene 600\n"
-    "wait 30\n"
-    "tapnode touchPanel\n"
-    "wait-scene LoginScene 10\n"
-    "wait-scene SelectScene 3000\n"
-    "expect-scene SelectScene\n"
-    "quit\n";
-
-// From the select screen, the first music of the list on normal: a tap selects it
-// (and starts its preview), a second opens its detail panel, whose play button starts it.
-const char* kPlayFirst =
-    "wait 30\n"
-    "tapnode music/button\n"
-    "wait 10\n"
-    "tapnode music/button\n"
-    "wait 30\n"
-    "tapnode btnPlay\n";
+// Logo, title and the start-up sync up to the select screen.
+const std::string kToSelect = testing_support::scriptToSelect() + "expect-scene SelectScene\n";
+const std::string kSyncAndQuit = kToSelect + "quit\n";
 
 }  // namespace
 
 TEST_F(ScreensFlow, LogoTitleAndSyncIntoAnEmptyDataDirectoryReachTheSelectScreen) {
-  ASSERT_EQ(play(kToSelect), 0) << readText(log);
+  ASSERT_EQ(play(kSyncAndQuit), 0) << readText(log);
   EXPECT_EQ(cached(), expectedAssets());
   EXPECT_GT(cached(), 0u);
 }
 
 TEST_F(ScreensFlow, AnAutoplayedPlayCountsUpStoresTheBestAndNextLeadsToSelect) {
   ASSERT_FALSE(catalogueMusicIds().empty());
-  const std::string toResult = std::string(kToSelect).substr(0, std::string(kToSelect).find("quit")) + kPlayFirst +
-                               "wait-scene GameScene 60\n"
-                               "wait-scene ResultScene 30000\n";
+  // The first music of the list on normal, once the list has come in.
+  const std::string toResult =
+      kToSelect + "wait 30\n" + testing_support::scriptPlayFirstMusic() + "wait-scene ResultScene 30000\n";
   // The count-up: score and bonus each wait 15 frames and count over 30; the buttons come after.
   ASSERT_EQ(play(toResult +
                      "wait 20\n"
@@ -145,7 +129,7 @@ TEST_F(ScreensFlow, AnAutoplayedPlayCountsUpStoresTheBestAndNextLeadsToSelect) {
 }
 
 TEST_F(ScreensFlow, DataRepairRemovesTheFilesAndTheNextSyncFetchesThemAgain) {
-  ASSERT_EQ(play(kToSelect), 0) << readText(log);
+  ASSERT_EQ(play(kSyncAndQuit), 0) << readText(log);
   ASSERT_GT(cached(), 0u);
   ASSERT_EQ(play("wait-scene TitleScene 600\n"
                  "wait 30\n"
@@ -158,7 +142,7 @@ TEST_F(ScreensFlow, DataRepairRemovesTheFilesAndTheNextSyncFetchesThemAgain) {
             0)
       << readText(log);
   EXPECT_EQ(cached(), 0u);
-  ASSERT_EQ(play(kToSelect), 0) << readText(log);
+  ASSERT_EQ(play(kSyncAndQuit), 0) << readText(log);
   EXPECT_EQ(cached(), expectedAssets());
 }
 

@@ -19,58 +19,44 @@ namespace {
 using testing_support::readText;
 
 // The journey. Taps by node path: the first visible node whose path ends with it.
-const char* kJourney =
-    "wait-scene LogoScene 10\n"
-    "wait-scene TitleScene 600\n"
-    "wait 30\n"
-    "tapnode touchPanel\n"
-    "wait-scene LoginScene 10\n"
-    "wait-scene SelectScene 3000\n"
-    "expect-scene SelectScene\n"
-    "wait 30\n"
-    "tapnode btnArtist\n"
-    "wait 20\n"
-    "tapnode folder/button\n"  // the first artist: its musics slide in as the second list
-    "wait 30\n"
-    "tapnode music/button\n"  // selects the first music and starts its preview
-    "wait 10\n"
-    "tapnode music/button\n"  // the selected music again: the detail panel
-    "wait 30\n"
-    "tapnode difficulty/normal\n"  // switches to hard
-    "wait 5\n"
-    "tapnode musicDetail/fav\n"
-    "wait 5\n"
-    "tapnode btnPlay\n"
-    "wait-scene GameScene 60\n"
-    "wait-scene ResultScene 30000\n"
-    "wait 170\n"
-    "tapnode frontNode/btnNext\n"
-    "wait-scene SelectScene 200\n"
-    "wait 20\n"
-    "tapnode btnFav\n"
-    "wait 30\n"
-    "screenshot FAVORITE\n"
-    "tapnode btnConfig\n"
-    "wait-scene ConfigScene 60\n"
-    "wait 10\n"
-    "tapnode ps_speed/adjustment/btnPlus\n"
-    "wait 5\n"
-    "tapnode btnSkin\n"
-    "wait 20\n"
-    "tap 479 324\n"  // the second theme's thumbnail: crystal
-    "wait 5\n"
-    "tapnode btnBack\n"
-    "wait-scene SelectScene 60\n"
-    "wait 20\n"
-    "tapnode music/button\n"
-    "wait 10\n"
-    "tapnode music/button\n"
-    "wait 30\n"
-    "tapnode btnPlay\n"
-    "wait-scene GameScene 60\n"
-    "wait 400\n"
-    "screenshot PLAY\n"
-    "quit\n";
+const std::string kJourney = testing_support::scriptToSelect() +
+                             "expect-scene SelectScene\n"
+                             "wait 30\n"
+                             "tapnode btnArtist\n"
+                             "wait 20\n"
+                             "tapnode folder/button\n"  // the first artist: its musics slide in as the second list
+                             "wait 30\n" +
+                             testing_support::scriptOpenFirstMusic() +  // its first music: preview, detail panel
+                             "tapnode difficulty/normal\n"              // switches to hard
+                             "wait 5\n"
+                             "tapnode musicDetail/fav\n"
+                             "wait 5\n"
+                             "tapnode btnPlay\n"
+                             "wait-scene GameScene 60\n"
+                             "wait-scene ResultScene 30000\n"
+                             "wait 170\n"
+                             "tapnode frontNode/btnNext\n"
+                             "wait-scene SelectScene 200\n"
+                             "wait 20\n"
+                             "tapnode btnFav\n"
+                             "wait 30\n"
+                             "screenshot FAVORITE\n"
+                             "tapnode btnConfig\n"
+                             "wait-scene ConfigScene 60\n"
+                             "wait 10\n"
+                             "tapnode ps_speed/adjustment/btnPlus\n"
+                             "wait 5\n"
+                             "tapnode btnSkin\n"
+                             "wait 20\n"
+                             "tap 479 324\n"  // the second theme's thumbnail: crystal
+                             "wait 5\n"
+                             "tapnode btnBack\n"
+                             "wait-scene SelectScene 60\n"
+                             "wait 20\n" +
+                             testing_support::scriptPlayFirstMusic() +
+                             "wait 400\n"
+                             "screenshot PLAY\n"
+                             "quit\n";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);

@@ -35,24 +35,18 @@ namespace {
 
 using testing_support::readText;
 
-const char* kToSelect =
-    "wait-scene LogoScene 10\n"
-    "wait-scene TitleScene 600\n"
-    "wait 30\n"
-    "tapnode touchPanel\n"
-    "wait-scene LoginScene 10\n"
-    "wait-scene SelectScene 3000\n";
+const std::string kToSelect = testing_support::scriptToSelect();
 
-// From the select screen: the first music of the list on normal, through its detail panel.
-const std::string kPlayFirst =
-    "wait 30\n"
-    "tapnode music/button\n"
-    "wait 10\n"
-    "tapnode music/button\n"
-    "wait 30\n"
-    "tapnode btnPlay\n"
-    "wait-scene GameScene 60\n"
-    "wait-scene ResultScene 30000\n";
+// From the select screen: the first music of the list on normal, through its detail panel,
+// to the play screen, and on to its result.
+const std::string kToPlay = "wait 30\n" + testing_support::scriptPlayFirstMusic();
+const std::string kPlayFirst = kToPlay + "wait-scene ResultScene 30000\n";
+// The sync, then a play that cannot start: its message is closed and the select screen comes back.
+const std::string kSyncPlayRefused = kToSelect + kToPlay +
+                                     "wait 30\n"
+                                     "tapnode dialog/single/btnClose\n"
+                                     "wait-scene SelectScene 200\n"
+                                     "quit\n";
 
 // The count-up ends before the buttons appear; next leads back to the select screen.
 const char* kResultToSelect =
@@ -63,10 +57,10 @@ const char* kResultToSelect =
     "quit\n";
 
 const std::string kAutoplayBest = "2000000/9/2";  // every note perfect: full combo, the top rank
-const std::string kSyncPlayResult = std::string(kToSelect) + kPlayFirst + kResultToSelect;
+const std::string kSyncPlayResult = kToSelect + kPlayFirst + kResultToSelect;
 // The same with a share on the way out: its screen capture cannot be written, and the
 // player is told so in a dialog.
-const std::string kSyncPlayShareResult = std::string(kToSelect) + kPlayFirst +
+const std::string kSyncPlayShareResult = kToSelect + kPlayFirst +
                                          "wait 150\n"
                                          "tapnode frontNode/btnTweet\n"
                                          "wait 10\n"
@@ -280,11 +274,7 @@ TEST_F(StorageFaults, AFullDataFileSystemFailsTheWritesAndKeepsTheStoredResult) 
   removeFilesIn(game->dataDir + "/korumeli/music", ".zip");
   fs::remove(game->dataDir + "/korumeli.log");
   ASSERT_TRUE(fillUp(work + "/full"));
-  const int status = run(std::string(kToSelect) + kPlayFirst.substr(0, kPlayFirst.find("wait-scene ResultScene")) +
-                         "wait 30\n"
-                         "tapnode dialog/single/btnClose\n"
-                         "wait-scene SelectScene 200\n"
-                         "quit\n");
+  const int status = run(kSyncPlayRefused);
   EXPECT_EQ(status, 0) << readText(log);
   EXPECT_NE(readText(log).find("the music package could not be stored"), std::string::npos) << readText(log);
   expectStoredResultKept(key);
@@ -321,13 +311,7 @@ TEST_F(StorageFaults, ANewPlayerOnAFullDiskReachesTheSelectScreenAndIsToldThePla
   fs::create_directories(point + "/data");
   ASSERT_TRUE(fillUp(point));
   game->dataDir = point + "/data";
-  EXPECT_EQ(run(std::string(kToSelect) + kPlayFirst.substr(0, kPlayFirst.find("wait-scene ResultScene")) +
-                "wait 30\n"
-                "tapnode dialog/single/btnClose\n"
-                "wait-scene SelectScene 200\n"
-                "quit\n"),
-            0)
-      << readText(log);
+  EXPECT_EQ(run(kSyncPlayRefused), 0) << readText(log);
   EXPECT_NE(readText(log).find("the music package could not be stored"), std::string::npos) << readText(log);
   EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
 }
@@ -336,7 +320,7 @@ TEST_F(StorageFaults, ANewPlayerOnAFullDiskReachesTheSelectScreenAndIsToldThePla
 // tells the test it is past that, and the game waits to be killed.
 TEST_F(StorageFaults, AKilledGameKeepsTheBestResultTheFavouriteAndTheSettingItStored) {
   const std::string marker = work + "/stored.png";
-  const std::string script = std::string(kToSelect) +
+  const std::string script = kToSelect +
                              "wait 30\n"
                              "tapnode btnConfig\n"
                              "wait-scene ConfigScene 60\n"
@@ -345,11 +329,8 @@ TEST_F(StorageFaults, AKilledGameKeepsTheBestResultTheFavouriteAndTheSettingItSt
                              "wait 5\n"
                              "tapnode btnBack\n"
                              "wait-scene SelectScene 60\n"
-                             "wait 30\n"
-                             "tapnode music/button\n"
-                             "wait 10\n"
-                             "tapnode music/button\n"
-                             "wait 30\n"
+                             "wait 30\n" +
+                             testing_support::scriptOpenFirstMusic() +
                              "tapnode musicDetail/fav\n"
                              "wait 5\n"
                              "tapnode btnPlay\n"

@@ -29,12 +29,7 @@ using testing_support::readText;
 
 namespace {
 
-const char* const kToSync =
-    "wait-scene LogoScene 10\n"
-    "wait-scene TitleScene 600\n"
-    "wait 30\n"
-    "tapnode touchPanel\n"
-    "wait-scene LoginScene 10\n";
+const std::string kToSync = testing_support::scriptToLogin();
 
 const char* const kNoCatalogue = "SYNC: no catalogue";
 
@@ -216,7 +211,7 @@ TEST_F(SyncFaults, ServerDownAtStartUpShowsTheRetryDialogAndRetryCompletesTheSyn
   game->contentUrl = server.baseUrl();
   game->caFile = server.caFile();
   const std::string back = work + "/server-is-back";
-  const pid_t pid = game->start(std::string(kToSync) +
+  const pid_t pid = game->start(kToSync +
                                 "wait-file " + back + " 300\n"
                                 "wait 30\n"
                                 "tapnode dialog/single/btnClose\n"
@@ -248,8 +243,7 @@ TEST_F(SyncFaults, HostileAssetNamesWriteNothingOutsideTheAssetDirectoryAndTheRe
   const fs::path assets = game->dataDir + "/korumeli";
   const std::set<std::string> before = treeOf(work, assets);
 
-  ASSERT_EQ(game->run(std::string(kToSync) +
-                      "wait-scene SelectScene 3000\n"
+  ASSERT_EQ(game->run(testing_support::scriptToSelect() +
                       "wait 60\n"
                       "expect-scene SelectScene\n"
                       "quit\n"),
@@ -291,7 +285,7 @@ TEST_F(SyncFaults, AServerWhoseCertificateIsNotTrustedIsRefusedAndNothingOfItIsS
   game->contentUrl = server.baseUrl();
   game->caFile = other.caFile();
   // The dialog is there after the first attempt and again after the retry.
-  ASSERT_EQ(game->run(std::string(kToSync) +
+  ASSERT_EQ(game->run(kToSync +
                       "wait 60\n"
                       "tapnode dialog/single/btnClose\n"
                       "wait 60\n"

@@ -28,6 +28,29 @@ std::vector<int> catalogueMusicIds(const std::string& configsJsonPath) {
   return ids;
 }
 
+std::string scriptToLogin() {
+  return "wait-scene LogoScene 10\n"
+         "wait-scene TitleScene 600\n"
+         "wait 30\n"
+         "tapnode touchPanel\n"
+         "wait-scene LoginScene 10\n";
+}
+
+std::string scriptToSelect() { return scriptToLogin() + "wait-scene SelectScene 3000\n"; }
+
+std::string scriptOpenFirstMusic() {
+  return "tapnode music/button\n"
+         "wait 10\n"
+         "tapnode music/button\n"
+         "wait 30\n";
+}
+
+std::string scriptPlayFirstMusic() {
+  return scriptOpenFirstMusic() +
+         "tapnode btnPlay\n"
+         "wait-scene GameScene 60\n";
+}
+
 GameRun::GameRun(std::string binary, std::string workDir)
     : dataDir(workDir + "/data"), _binary(std::move(binary)), _work(std::move(workDir)) {}
 

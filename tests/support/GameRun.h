@@ -20,6 +20,17 @@ std::string readText(const std::string& path);
 // The ids of the musics in a catalogue document ("configs/configs.json"), in its order.
 std::vector<int> catalogueMusicIds(const std::string& configsJsonPath);
 
+// Script lines shared by the runs through the screens (docs/scripting.md).
+// From the start to the loading screen: logo, title, the tap that starts the sync.
+std::string scriptToLogin();
+// scriptToLogin() and the sync into the select screen.
+std::string scriptToSelect();
+// On the select screen: a tap selects the first music of the list (and starts its
+// preview), a second opens its detail panel.
+std::string scriptOpenFirstMusic();
+// scriptOpenFirstMusic(), then its play button, up to the play screen.
+std::string scriptPlayFirstMusic();
+
 class GameRun {
  public:
   GameRun(std::string binary, std::string workDir);

@@ -3,7 +3,6 @@
 // that decipher to a playable chart and a music of the chart's length, sounds that a foreign
 // decoder reads without clipping.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <rapidjson/document.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -50,19 +49,6 @@ int finish(pid_t pid) {
 }
 
 int run(const std::vector<std::string>& args) { return testing_support::runProcess(args); }
-
-std::string md5Hex(const Bytes& bytes) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), out, &length, EVP_md5(), nullptr);
-  std::string hex;
-  char buf[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", out[i]);
-    hex += buf;
-  }
-  return hex;
-}
 
 // The game's key rule: only printable ASCII counts.
 std::string filterKey(const std::string& raw) {
@@ -282,7 +268,7 @@ TEST_F(ContentTreeTest, CatalogueNamesFilesThatExist) {
     const Bytes package = readBytes(content(std::string("music/") + m["hash_data"].GetString() + ".zip"));
     ASSERT_FALSE(package.empty());
     EXPECT_EQ(package.size() % 8, 0u);
-    EXPECT_EQ(md5Hex(package), m["md5"].GetString());
+    EXPECT_EQ(Crypto::md5Hex(package.data(), package.size()), m["md5"].GetString());
     EXPECT_TRUE(fs::is_regular_file(content(std::string("music/") + m["hash_index"].GetString() + ".ogg")));
     EXPECT_TRUE(fs::is_regular_file(content(std::string("music-image/") + m["hash_image"].GetString() + ".jpg")));
   }

@@ -1,9 +1,8 @@
 // ScriptRunnerTest.cpp: script lines checked before the run, taps and node taps
 // through the touch dispatcher, waiting for screens, and the failing line's number.
-#include "ScreensTestEnv.h"
+#include "ScriptRunnerFixture.h"
 
 #include "base/Layer.h"
-#include "platform/ScriptRunner.h"
 #include "ui/Button.h"
 
 // A screen layer whose class the scripts name (outside an anonymous namespace, so its name reads plainly).
@@ -15,31 +14,7 @@ class ScriptProbeLayer : public engine::Layer {
   }
 };
 
-class ScriptRunnerTest : public ScreensTestEnv {
- protected:
-  void SetUp() override {
-    ScreensTestEnv::SetUp();
-    hooks.quit = [this](int code) { exitCode = code; };
-  }
-  bool load(const std::string& text) {
-    error.clear();
-    bool ok = runner.loadFromString(text, "test.txt", error);
-    runner.setHooks(hooks);
-    return ok;
-  }
-  // Steps the script once before each frame, as the game does.
-  void run(int maxFrames) {
-    for (int i = 0; i < maxFrames && !runner.isFinished(); ++i) {
-      runner.step();
-      frames(1);
-    }
-  }
-
-  ScriptRunner runner;
-  ScriptRunner::Hooks hooks;
-  std::string error;
-  int exitCode = -1;
-};
+using ScriptRunnerTest = ScriptRunnerFixture;
 
 TEST_F(ScriptRunnerTest, BadLinesAreRefusedWithTheirNumbers) {
   const struct {

@@ -1,30 +1,10 @@
 // ScriptWaitFileTest.cpp: wait-file lets frames run until a file appears, fails with
 // its line once its time is out, and refuses a time that is not a count of seconds.
-#include "ScreensTestEnv.h"
+#include "ScriptRunnerFixture.h"
 
 #include <fstream>
 
-#include "platform/ScriptRunner.h"
-
-class ScriptWaitFileTest : public ScreensTestEnv {
- protected:
-  bool load(const std::string& text) {
-    error.clear();
-    bool ok = runner.loadFromString(text, "test.txt", error);
-    runner.setHooks({nullptr, nullptr, [this](int code) { exitCode = code; }});
-    return ok;
-  }
-  void run(int maxFrames) {
-    for (int i = 0; i < maxFrames && !runner.isFinished(); ++i) {
-      runner.step();
-      frames(1);
-    }
-  }
-
-  ScriptRunner runner;
-  std::string error;
-  int exitCode = -1;
-};
+using ScriptWaitFileTest = ScriptRunnerFixture;
 
 TEST_F(ScriptWaitFileTest, WaitsUntilTheFileExistsThenGoesOn) {
   const std::string flag = dir + "/go";
