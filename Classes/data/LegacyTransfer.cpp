@@ -125,8 +125,9 @@ LegacyTransfer::Answer LegacyTransfer::handleAnswer(const std::string& body, boo
     answer.outcome = Outcome::NETWORK_ERROR;
     return answer;
   }
-  const auto item = document.FindMember("Item");
-  if (item == document.MemberEnd() || !item->value.IsObject()) {
+  const rapidjson::Value& root = document;  // const iterators: C++20 finds RapidJSON's mixed == ambiguous
+  const auto item = root.FindMember("Item");
+  if (item == root.MemberEnd() || !item->value.IsObject()) {
     answer.outcome = Outcome::NOT_FOUND;
     return answer;
   }

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Log.h"
 #include "data/ArtistInfo.h"
 #include "data/CatalogueReader.h"
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
-#include "platform/NativeBridgeAndroid.h"
 
 namespace {
 
@@ -24,13 +22,6 @@ void checkPaths(const MusicNode::Ptr& root, const MusicNode::Ptr& node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
-    return true;
-  }();
-  (void)quiet;
-
   MusicInfo::getInstance()->clear();
   ArtistInfo::getInstance()->clear();
   CatalogueReader::read(std::string(reinterpret_cast<const char*>(data), size));

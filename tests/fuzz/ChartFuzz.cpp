@@ -4,18 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Log.h"
-#include "platform/NativeBridgeAndroid.h"
 #include "scenes/game/SequenceData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
-    return true;
-  }();
-  (void)quiet;
-
   // The loader takes NUL-terminated text.
   const std::string text(reinterpret_cast<const char*>(data), size);
   SequenceData chart;

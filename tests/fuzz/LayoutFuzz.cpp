@@ -5,18 +5,9 @@
 #include <string>
 
 #include "base/AutoreleasePool.h"
-#include "base/Log.h"
 #include "layout/LayoutReader.h"
-#include "platform/NativeBridgeAndroid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
-    return true;
-  }();
-  (void)quiet;
-
   const std::string json(reinterpret_cast<const char*>(data), size);
   engine::Timeline* timeline = nullptr;
   engine::LayoutReader::loadFromString(json, "fuzz.csb", &timeline);

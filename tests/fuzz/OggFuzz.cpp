@@ -4,17 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Log.h"
-#include "platform/NativeBridgeAndroid.h"
 #include "sound/OggVorbisBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
-    return true;
-  }();
-  (void)quiet;
   if (size > 64 * 1024) return -1;
 
   std::vector<unsigned char> image(data, data + size);

@@ -6,19 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base/Log.h"
-#include "platform/NativeBridgeAndroid.h"
 #include "platform/ZipReader.h"
 #include "scenes/game/MusicGameData.h"
 #include "scenes/game/SequenceData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
-    return true;
-  }();
-  (void)quiet;
   if (size == 0) return 0;
 
   std::vector<uint8_t> plain;

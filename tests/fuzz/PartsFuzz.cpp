@@ -5,32 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Log.h"
+#include "FuzzSupport.h"
 #include "data/PartsInfo.h"
 #include "platform/FileUtils.h"
-#include "platform/NativeBridgeAndroid.h"
 
-namespace {
-
-std::string nextPiece(const std::string& input, size_t* start) {
-  if (*start > input.size()) return {};
-  const size_t end = input.find('\0', *start);
-  std::string piece = input.substr(*start, end == std::string::npos ? std::string::npos : end - *start);
-  *start = end == std::string::npos ? input.size() + 1 : end + 1;
-  return piece;
-}
-
-}  // namespace
+using fuzz_support::nextPiece;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
+  static const bool inputOnly = [] {
     // The files come from the input only.
     engine::FileUtils::getInstance()->setSearchPaths({"/nonexistent-korumeli-fuzz/"});
     return true;
   }();
-  (void)quiet;
+  (void)inputOnly;
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   size_t start = 0;

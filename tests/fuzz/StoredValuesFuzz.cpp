@@ -11,23 +11,16 @@
 #include <set>
 #include <string>
 
-#include "base/Log.h"
+#include "FuzzSupport.h"
 #include "data/FavoriteMusic.h"
 #include "data/PlayerData.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
-#include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
 
 namespace {
 
-std::string nextPiece(const std::string& input, size_t* start) {
-  if (*start > input.size()) return {};
-  const size_t end = input.find('\0', *start);
-  std::string piece = input.substr(*start, end == std::string::npos ? std::string::npos : end - *start);
-  *start = end == std::string::npos ? input.size() + 1 : end + 1;
-  return piece;
-}
+using fuzz_support::nextPiece;
 
 void checkSplitPath(const std::string& text) {
   const auto parts = Utils::splitPath(text);
@@ -41,8 +34,6 @@ void checkSplitPath(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
     static const std::string dir = "/tmp/korumeli-fuzz-store-" + std::to_string(getpid()) + "/";
     std::atexit([] {
       engine::KeyValueStore::destroyInstance();

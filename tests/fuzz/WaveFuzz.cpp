@@ -4,18 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Log.h"
-#include "platform/NativeBridgeAndroid.h"
 #include "sound/WaveBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    NativeBridgeAndroid::setFileEnabled(false);
-    engine::setLogQuiet(true);
-    return true;
-  }();
-  (void)quiet;
-
   // An exact-size copy, so ASan sees any read past the image.
   std::vector<unsigned char> image(data, data + size);
   const int length = static_cast<int>(size);
