@@ -186,6 +186,15 @@ engine::Node* Utils::createCSNodeWithTimeline(const std::string& file, engine::T
 
 engine::Timeline* Utils::createTimeLine(const std::string& file) { return engine::LayoutReader::createTimeline(file); }
 
+engine::Timeline* Utils::runTimeLinePaused(const std::string& file, engine::Node* target) {
+  if (!target) return nullptr;
+  engine::Timeline* timeline = createTimeLine(file);
+  if (!timeline) return nullptr;
+  target->runAction(timeline);
+  timeline->gotoFrameAndPause(0);
+  return timeline;
+}
+
 bool Utils::isBetweenAnimation(const engine::Timeline* timeline, const std::string& name) {
   if (!timeline || !timeline->isAnimationInfoExists(name)) return false;
   const engine::AnimationInfo info = timeline->getAnimationInfo(name);

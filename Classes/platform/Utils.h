@@ -61,6 +61,9 @@ class Utils {
   // it on the node and starts it at frame 0. *timeline is null when the file has none.
   static engine::Node* createCSNodeWithTimeline(const std::string& file, engine::Timeline** timeline);
   static engine::Timeline* createTimeLine(const std::string& file);  // the timeline alone, not run
+  // Runs the file's timeline on target, paused at frame 0; null when either is missing.
+  // The target's running action holds it; a caller that keeps it longer retains it.
+  static engine::Timeline* runTimeLinePaused(const std::string& file, engine::Node* target);
   // True when the timeline's current frame lies in the named animation (ends included).
   static bool isBetweenAnimation(const engine::Timeline* timeline, const std::string& name);
 

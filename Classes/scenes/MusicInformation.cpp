@@ -50,11 +50,8 @@ MusicInformation::~MusicInformation() {
 }
 
 engine::Timeline* MusicInformation::runTimeline(const char* file, engine::Node* target) {
-  engine::Timeline* timeline = Utils::createTimeLine(file);
-  if (!timeline || !target) return nullptr;
-  timeline->retain();
-  target->runAction(timeline);
-  timeline->gotoFrameAndPause(0);
+  engine::Timeline* timeline = Utils::runTimeLinePaused(file, target);
+  if (timeline) timeline->retain();  // released by the destructor
   return timeline;
 }
 

@@ -30,11 +30,8 @@ constexpr const char* SORT_PREFIX = "sortMusic/";
 constexpr int LIST_WIDTH = 960;
 
 engine::Timeline* runPaused(const char* file, engine::Node* target) {
-  engine::Timeline* timeline = Utils::createTimeLine(file);
-  if (!timeline || !target) return nullptr;
-  timeline->retain();
-  target->runAction(timeline);
-  timeline->gotoFrameAndPause(0);
+  engine::Timeline* timeline = Utils::runTimeLinePaused(file, target);
+  if (timeline) timeline->retain();  // released by the destructor
   return timeline;
 }
 

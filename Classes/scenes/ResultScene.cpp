@@ -42,16 +42,6 @@ void setLabel(engine::Node* root, const char* name, const std::string& text) {
   if (auto* label = dynamic_cast<engine::Text*>(findByName(root, name))) label->setString(text);
 }
 
-// Runs a layout's timeline on node, paused at frame 0; null when either is missing.
-engine::Timeline* runPaused(engine::Node* node, const char* layout) {
-  if (!node) return nullptr;
-  engine::Timeline* timeline = Utils::createTimeLine(layout);
-  if (!timeline) return nullptr;
-  node->runAction(timeline);
-  timeline->gotoFrameAndPause(0);
-  return timeline;
-}
-
 }  // namespace
 
 engine::Scene* ResultScene::createScene() {
@@ -142,9 +132,9 @@ void ResultScene::fillTexts() {
 }
 
 void ResultScene::setupAnimations() {
-  _animations["middle"] = runPaused(_nodes["middle"], MIDDLE_LAYOUT);
-  _animations["front"] = runPaused(_nodes["front"], FRONT_LAYOUT);
-  _animations["record"] = runPaused(_nodes["record"], RECORD_LAYOUT);
+  _animations["middle"] = Utils::runTimeLinePaused(MIDDLE_LAYOUT, _nodes["middle"]);
+  _animations["front"] = Utils::runTimeLinePaused(FRONT_LAYOUT, _nodes["front"]);
+  _animations["record"] = Utils::runTimeLinePaused(RECORD_LAYOUT, _nodes["record"]);
 }
 
 void ResultScene::storeBest() {

@@ -16,6 +16,15 @@ Camera* Camera::createPerspective(float fovYDegrees, float aspect, float nearPla
   return finishCreate(camera, camera->init());
 }
 
+Camera* Camera::createFacingScreen(const Size& size, float zEye, CameraFlag flag) {
+  Camera* camera = createPerspective(60.0f, size.width / size.height, 10.0f, zEye + size.height / 2.0f * 100.0f);
+  if (!camera) return nullptr;
+  camera->setPosition3D(Vec3(size.width / 2.0f, size.height / 2.0f, zEye));
+  camera->lookAt(Vec3(size.width / 2.0f, size.height / 2.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
+  camera->setCameraFlag(flag);
+  return camera;
+}
+
 void Camera::lookAt(const Vec3& target, const Vec3& up) {
   _target = target;
   _up = up;

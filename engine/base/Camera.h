@@ -10,6 +10,10 @@ namespace engine {
 class Camera : public Node {
  public:
   static Camera* createPerspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+  // A 60° camera at (centre, zEye) looking straight at the centre of a screen of that size:
+  // untilted nodes at z = 0 look as the 2-D view draws them, and the far plane leaves room
+  // for planes tilted far back. Draws the nodes whose mask holds flag.
+  static Camera* createFacingScreen(const Size& size, float zEye, CameraFlag flag);
 
   bool isPerspective() const { return _perspective; }
   float getFieldOfView() const { return _fovY; }  // vertical, degrees

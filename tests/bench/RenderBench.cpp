@@ -55,10 +55,7 @@ Scene* buildScene() {
   road->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
   scene->addChild(road, -1);
   float zEye = Director::getInstance()->getZEye();
-  Camera* camera = Camera::createPerspective(60, 960.0f / 540.0f, 10, zEye + 270 * 100);
-  camera->setPosition3D(Vec3(480, 270, zEye));
-  camera->lookAt(Vec3(480, 270, 0), Vec3(0, 1, 0));
-  camera->setCameraFlag(CameraFlag::USER2);
+  Camera* camera = Camera::createFacingScreen(Size(960, 540), zEye, CameraFlag::USER2);
   camera->setDepth(20);
   scene->addChild(camera);
   return scene;

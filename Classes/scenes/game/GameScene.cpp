@@ -201,12 +201,7 @@ void GameScene::dispatchThreadCallbacks() {
   musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
 
   auto* director = engine::Director::getInstance();
-  const engine::Size win = director->getWinSize();
-  const float eye = director->getZEye();
-  camera = engine::Camera::createPerspective(60.0f, win.width / win.height, 10.0f, eye + win.height / 2.0f * 100.0f);
-  camera->setPosition3D({win.width / 2.0f, win.height / 2.0f, eye});
-  camera->lookAt({win.width / 2.0f, win.height / 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-  camera->setCameraFlag(engine::CameraFlag::USER2);
+  camera = engine::Camera::createFacingScreen(director->getWinSize(), director->getZEye(), engine::CameraFlag::USER2);
   camera->setDepth(20);
   addChild(camera);
   SequenceObject::setJudgeLinePos(static_cast<float>(_settings.judgeLinePos));

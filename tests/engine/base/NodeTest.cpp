@@ -165,10 +165,7 @@ TEST(Camera, RegistersWithItsSceneAndProjectsTheTargetToTheCentre) {
   scene->addChild(layer);
   Size size = d->getWinSize();
   float eye = d->getZEye();
-  Camera* camera = Camera::createPerspective(60, size.width / size.height, 10, eye + size.height / 2 * 100);
-  camera->setPosition3D(Vec3(size.width / 2, size.height / 2, eye));
-  camera->lookAt(Vec3(size.width / 2, size.height / 2, 0), Vec3(0, 1, 0));
-  camera->setCameraFlag(CameraFlag::USER2);
+  Camera* camera = Camera::createFacingScreen(size, eye, CameraFlag::USER2);
   layer->addChild(camera);
   ASSERT_EQ(scene->getCameras().size(), 1u);
   EXPECT_EQ(static_cast<int>(scene->getCameras()[0]->getCameraFlag()), 4);

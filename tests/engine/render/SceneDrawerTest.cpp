@@ -106,10 +106,7 @@ class SceneDrawerTest : public ::testing::Test {
 
     if (c.withCamera) {
       float zEye = Director::getInstance()->getZEye();
-      Camera* camera = Camera::createPerspective(60, 960.0f / 540.0f, 10, zEye + 270 * 100);
-      camera->setPosition3D(Vec3(480, 270, zEye));
-      camera->lookAt(Vec3(480, 270, 0), Vec3(0, 1, 0));
-      camera->setCameraFlag(kPlayFlag);
+      Camera* camera = Camera::createFacingScreen(Size(960, 540), zEye, kPlayFlag);
       camera->setDepth(20);
       scene->addChild(camera);
     }

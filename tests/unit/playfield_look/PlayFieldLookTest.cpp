@@ -32,6 +32,7 @@
 #include "scenes/game/SequenceObject.h"
 #include "scenes/game/RoadController.h"
 #include "data/PlayerSettings.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
@@ -145,10 +146,7 @@ class PlayFieldLook : public ::testing::Test {
     world->setDegree(kDegree);
 
     float zEye = Director::getInstance()->getZEye();
-    Camera* camera = Camera::createPerspective(60, 960.0f / 540.0f, 10, zEye + 270 * 100);
-    camera->setPosition3D(Vec3(480, 270, zEye));
-    camera->lookAt(Vec3(480, 270, 0), Vec3(0, 1, 0));
-    camera->setCameraFlag(CameraFlag::USER2);
+    Camera* camera = Camera::createFacingScreen(Size(960, 540), zEye, CameraFlag::USER2);
     camera->setDepth(20);
     scene->addChild(camera);
     scene->setCameraMask(kPlayMask, true);
@@ -242,21 +240,6 @@ class PlayFieldLook : public ::testing::Test {
     return colours.size();
   }
 
-  static double difference(SDL_Surface* a, SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h) return 1.0;
-    size_t differing = 0;
-    SDL_LockSurface(a);
-    SDL_LockSurface(b);
-    for (int y = 0; y < a->h; ++y) {
-      auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
-      auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
-      for (int x = 0; x < a->w; ++x) differing += ra[x] != rb[x];
-    }
-    SDL_UnlockSurface(a);
-    SDL_UnlockSurface(b);
-    return static_cast<double>(differing) / (a->w * a->h);
-  }
-
   std::string dir;
   Renderer renderer;
   SceneDrawer drawer{renderer};
@@ -278,7 +261,7 @@ TEST_F(PlayFieldLook, MidPlayFramesShowAFieldAndDifferBetweenThemes) {
   save(crystal, "crystal");
   EXPECT_GT(distinctColours(standard), 200u);
   EXPECT_GT(distinctColours(crystal), 200u);
-  EXPECT_GT(difference(standard, crystal), 0.3);
+  EXPECT_GT(testing_support::differingPixelFraction(standard, crystal), 0.3);
   SDL_FreeSurface(standard);
   SDL_FreeSurface(crystal);
 }
@@ -290,7 +273,7 @@ TEST_F(PlayFieldLook, ReadyFeverPauseAndEndChangeTheFrame) {
     SDL_Surface* frame = renderMoment("standard", moment);
     ASSERT_NE(frame, nullptr) << moment;
     save(frame, std::string("standard-") + moment);
-    EXPECT_GT(difference(play, frame), 0.05) << moment;
+    EXPECT_GT(testing_support::differingPixelFraction(play, frame), 0.05) << moment;
     SDL_FreeSurface(frame);
   }
   SDL_FreeSurface(play);

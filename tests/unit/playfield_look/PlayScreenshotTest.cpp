@@ -34,6 +34,7 @@
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -171,20 +172,6 @@ class PlayScreenshot : public ::testing::Test {
     return renderer.readFrame();
   }
 
-  static double difference(SDL_Surface* a, SDL_Surface* b) {
-    size_t differing = 0;
-    SDL_LockSurface(a);
-    SDL_LockSurface(b);
-    for (int y = 0; y < a->h; ++y) {
-      auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
-      auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
-      for (int x = 0; x < a->w; ++x) differing += ra[x] != rb[x];
-    }
-    SDL_UnlockSurface(a);
-    SDL_UnlockSurface(b);
-    return static_cast<double>(differing) / (a->w * a->h);
-  }
-
   PlayEnvironment::music_t music;
   std::string dir;
   engine::Renderer renderer;
@@ -200,7 +187,7 @@ TEST_F(PlayScreenshot, MidPlayOfADemoMusicInBothThemes) {
   SDL_Surface* crystal = playUntil(1, 20000);
   ASSERT_NE(crystal, nullptr);
   IMG_SavePNG(crystal, testing_support::buildPath("play-screenshot-crystal.png").c_str());
-  EXPECT_GT(difference(standard, crystal), 0.3);
+  EXPECT_GT(testing_support::differingPixelFraction(standard, crystal), 0.3);
   SDL_FreeSurface(standard);
   SDL_FreeSurface(crystal);
 }
