@@ -17,6 +17,7 @@
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
+#include "support/DataSingletons.h"
 #include "support/TestPaths.h"
 
 class DataTestEnv : public ::testing::Test {
@@ -49,15 +50,7 @@ class DataTestEnv : public ::testing::Test {
     ASSERT_TRUE(store()->open(storePath()));
   }
 
-  static void releaseSingletons() {
-    MusicInfo::releaseInstance();
-    ArtistInfo::releaseInstance();
-    GameSettings::releaseInstance();
-    PlayerData::releaseInstance();
-    FavoriteMusic::releaseInstance();
-    PlayerSettings::releaseInstance();
-    PartsInfo::releaseInstance();
-  }
+  static void releaseSingletons() { testing_support::releaseDataSingletons(); }
 
   std::string dir;
 };

@@ -24,6 +24,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "scenes/game/PlayData.h"
+#include "support/DataSingletons.h"
 #include "support/TestPaths.h"
 
 class ScreensTestEnv : public ::testing::Test {
@@ -49,10 +50,7 @@ class ScreensTestEnv : public ::testing::Test {
   void TearDown() override {
     engine::Director::getInstance()->end();
     engine::AutoreleasePool::getInstance().drain();
-    MusicInfo::releaseInstance();
-    ArtistInfo::releaseInstance();
-    GameSettings::releaseInstance();
-    PlayerData::releaseInstance();
+    testing_support::releaseDataSingletons();
     PlayData::releaseInstance();
     engine::KeyValueStore::destroyInstance();
     engine::FileUtils::destroyInstance();

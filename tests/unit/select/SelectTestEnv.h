@@ -28,6 +28,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "scenes/game/PlayData.h"
+#include "support/DataSingletons.h"
 #include "support/RecordingAdsService.h"
 #include "support/TestPaths.h"
 #include "ui/Widget.h"
@@ -57,13 +58,7 @@ class SelectTestEnv : public ::testing::Test {
     engine::Director::getInstance()->end();
     engine::AutoreleasePool::getInstance().drain();
     PlayData::releaseInstance();
-    MusicInfo::releaseInstance();
-    ArtistInfo::releaseInstance();
-    GameSettings::releaseInstance();
-    PlayerData::releaseInstance();
-    FavoriteMusic::releaseInstance();
-    PlayerSettings::releaseInstance();
-    PartsInfo::releaseInstance();
+    testing_support::releaseDataSingletons();
     FirebaseManager::releaseInstance();
     engine::KeyValueStore::destroyInstance();
     engine::FileUtils::destroyInstance();
