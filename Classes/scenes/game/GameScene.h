@@ -93,6 +93,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
 
  private:
   void placeLaneKeys();
+  void listenForBack();
   GameScene();
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
   void refuse(const std::string& reason);
