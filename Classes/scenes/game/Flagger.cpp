@@ -78,10 +78,7 @@ bool Flagger::init() {
 
 void Flagger::attachMenuButtons() {
   if (engine::Widget* button = findWidget(_pauseMenu, "btnContinue")) {
-    button->addClickEventListener([this](engine::Ref*) {
-      _pauseMenu->setVisible(false);
-      startGame();
-    });
+    button->addClickEventListener([this](engine::Ref*) { continueGame(); });
   }
   if (engine::Widget* button = findWidget(_pauseMenu, "btnRetry")) {
     button->addClickEventListener([](engine::Ref*) { withHost([](PlayFieldHost& host) { host.retry(); }); });
@@ -110,8 +107,35 @@ void Flagger::startGame() {
 
 void Flagger::stopGame() {
   if (_ended) return;
+  holdReadyTelop();
+  _paused = true;
   if (_pauseMenu) _pauseMenu->setVisible(true);
   withHost([](PlayFieldHost& host) { host.pauseGame(); });
+}
+
+// Without this the telop's end would start the music under the menu.
+void Flagger::holdReadyTelop() {
+  if (_readyAnimation) {
+    _readyAnimation->clearLastFrameCallFunc();
+    _readyAnimation->gotoFrameAndPause(0);
+  }
+  if (_readyTelop) _readyTelop->setVisible(false);
+  if (_readySound) _readySound->stopAll();
+}
+
+void Flagger::continueGame() {
+  if (!_paused || _ended) return;
+  _paused = false;
+  if (_pauseMenu) _pauseMenu->setVisible(false);
+  startGame();
+}
+
+void Flagger::back() {
+  if (_paused) {
+    continueGame();
+  } else {
+    stopGame();
+  }
 }
 
 void Flagger::endGame(RESULT_TYPE result) {

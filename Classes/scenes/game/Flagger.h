@@ -22,10 +22,15 @@ class Flagger : public engine::Node {
   bool init() override;
 
   void startGame();                  // ready telop; its end resumes the play
-  void stopGame();                   // pause with the menu, unless the play has ended
+  // Pause with the menu, unless the play has ended. A ready telop under way is cut
+  // short: the play waits in the menu until the player chooses.
+  void stopGame();
+  void continueGame();               // the menu's "continue": hide it, then the ready telop again
+  void back();                       // the back key: pause a running play, continue a paused one
   void endGame(RESULT_TYPE result);  // end telop; its end moves to the result screen
 
   bool isEnded() const { return _ended; }
+  bool isPaused() const { return _paused; }  // the menu holds the play
   engine::Node* getReadyTelop() const { return _readyTelop; }
   engine::Timeline* getReadyAnimation() const { return _readyAnimation; }
   engine::Node* getPauseMenu() const { return _pauseMenu; }
@@ -42,6 +47,7 @@ class Flagger : public engine::Node {
  private:
   Flagger() = default;
   void attachMenuButtons();
+  void holdReadyTelop();
   static std::shared_ptr<SoundEffect> loadJingle(const std::string& file);
 
   engine::Node* _readyTelop = nullptr;
@@ -52,4 +58,5 @@ class Flagger : public engine::Node {
   engine::Timeline* _endAnimation = nullptr;
   std::shared_ptr<SoundEffect> _endSound;
   bool _ended = false;
+  bool _paused = false;
 };

@@ -12,6 +12,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "input/KeyboardListener.h"
 #include "input/TouchDispatcher.h"
 #include "layout/LayoutReader.h"
 #include "platform/AssetsManager.h"
@@ -21,6 +22,7 @@
 #include "render/DesktopBackend.h"
 #include "scenes/Common.h"
 #include "scenes/game/AutoPlayer.h"
+#include "scenes/game/Flagger.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
@@ -73,6 +75,7 @@ bool GameScene::init() {
   PlayFieldHost::setCurrent(this);
   playing = false;
   _state = State::LOADING;
+  listenForBack();
   _environment = installedEnvironment();
   if (!_environment) {
     refuse("the game is not set up to play");
@@ -249,6 +252,17 @@ void GameScene::dispatchThreadCallbacks() {
   _playField->startGame([this]() { resumeGame(); });
 }
 
+// Escape and the back key act as the pause button, and as "continue" in the menu.
+void GameScene::listenForBack() {
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [this](engine::KeyCode key) {
+    if (key != engine::KeyCode::Back) return;
+    if (_state != State::READY && _state != State::PLAYING && _state != State::PAUSED) return;
+    if (Flagger* flagger = getFlagger()) flagger->back();
+  };
+  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+}
+
 // Lane keys press where the judge sees each lane on this play's tilted road.
 void GameScene::placeLaneKeys() {
   engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
@@ -308,8 +322,10 @@ void GameScene::decideEnd() {
   _playField->endGame(result, [this]() { end(); });
 }
 
+// A pause during the ready telop holds the play too: the music has not started
+// (or stays stopped) until the menu's continue runs the telop again.
 void GameScene::pauseGame() {
-  if (_state != State::PLAYING) return;
+  if (_state != State::PLAYING && _state != State::READY) return;
   playing = false;
   _state = State::PAUSED;
   musicGameData->bgmSource->stop();

@@ -30,7 +30,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
     LOADING,  // download and loader thread
     READY,    // play field built, ready telop running
     PLAYING,  // music running, touches count
-    PAUSED,
+    PAUSED,   // the menu holds the play (from a ready telop too), and through the telop after continue
     ENDED,    // end decided, figures in PlayData, end telop running
     LEAVING,  // the next screen comes 0.1 s later
     FAILED,   // the play could not start (getFailure says why)
@@ -93,6 +93,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
 
  private:
   void placeLaneKeys();
+  void listenForBack();
   GameScene();
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
   void refuse(const std::string& reason);
