@@ -127,9 +127,14 @@ class DataFaults : public ::testing::Test {
 
 TEST_F(DataFaults, ARelativeDataDirectoryFindsTheFilesTheSyncStored) {
   ASSERT_TRUE(serve(demoDir())) << server->errorLog();
-  game->dataDir = fs::relative(work + "/data", fs::current_path()).string();
-  ASSERT_TRUE(fs::path(game->dataDir).is_relative()) << game->dataDir;
-  ASSERT_EQ(game->run(kPlayed, {"--autoplay"}), 0) << game->output();
+  // The game starts in the work directory (it inherits this one) with "data" below it. A
+  // path that climbs to "/" would hide the fault: ".." at the root stays there.
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  game->dataDir = "data";
+  const int status = game->run(kPlayed, {"--autoplay"});
+  fs::current_path(before);
+  ASSERT_EQ(status, 0) << game->output();
   EXPECT_EQ(game->output().find("not found: "), std::string::npos) << game->output();
   EXPECT_TRUE(fs::is_directory(work + "/data/korumeli/music-image"));
 }
