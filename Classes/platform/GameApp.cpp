@@ -212,7 +212,7 @@ void GameApp::installPlayEnvironment() {
                                                                    : SelectSceneFactory::createScene());
   };
   auto refuse = [](const std::string& reason) {
-    // A sound package without the chosen difficulty is no matter of the connection.
+    // A package that opened but lacks the chosen difficulty: the connection is not to blame.
     const char* message =
         reason == MusicGameData::NO_CHART_FOR_DIFFICULTY ? kNoDifficultyMessage : kPlayFailedMessage;
     NativeBridgeAndroid::log("PLAY: cannot start: %s", reason.c_str());
