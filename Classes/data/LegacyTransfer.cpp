@@ -3,7 +3,9 @@
 
 #include "BuildSettings.h"
 #include "data/PlayerData.h"
+#include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
+#include "scenes/game/PlayData.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr const char* RESULT_MARK = "result_";
 constexpr size_t RESULT_PREFIX_LENGTH = 7;  // "result_"
+constexpr const char* LOG_TAG = "LEGACY:";
+constexpr int32_t MAX_COMBO_GRADE = 2;  // excellent
 
 std::string setting(const char* environment, const char* buildDefault) {
   const char* value = std::getenv(environment);
@@ -29,6 +33,13 @@ int32_t readDecimal(const std::string& text) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+// value when it lies in [low, high]; otherwise 0, which the keep-the-maximum merge ignores.
+int32_t inRange(int32_t value, int32_t low, int32_t high, const std::string& member, const char* field) {
+  if (value >= low && value <= high) return value;
+  NativeBridgeAndroid::log("%s %s: %s %d out of range, skipped", LOG_TAG, member.c_str(), field, value);
+  return 0;
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -104,12 +115,18 @@ int LegacyTransfer::importResults(const rapidjson::Value& item) {
     const auto key = Utils::splitPath(name.substr(RESULT_PREFIX_LENGTH));
     const auto value = split(std::string(it->value.GetString(), it->value.GetStringLength()), '/');
     if (key.size() < 2 || value.size() < 3) continue;
+    // Stored values only ever grow, so one out of range would stay for good.
+    const int32_t difficulty = readDecimal(key[1]);
+    if (difficulty != DIFFICULTY_NORMAL && difficulty != DIFFICULTY_HARD) {
+      NativeBridgeAndroid::log("%s %s: difficulty %d out of range, skipped", LOG_TAG, name.c_str(), difficulty);
+      continue;
+    }
     play_result_t result;
     result.music_id = readDecimal(key[0]);
-    result.difficulty = static_cast<DIFFICULTY>(readDecimal(key[1]));
+    result.difficulty = static_cast<DIFFICULTY>(difficulty);
     result.score = readDecimal(value[0]);
-    result.clear_rank = readDecimal(value[1]);
-    result.combo_grade = readDecimal(value[2]);
+    result.clear_rank = inRange(readDecimal(value[1]), RANK_NO, RANK_SSS, name, "rank");
+    result.combo_grade = inRange(readDecimal(value[2]), 0, MAX_COMBO_GRADE, name, "combo grade");
     PlayerData::getInstance()->setPlayResult(&result);
     ++stored;
   }

@@ -44,7 +44,9 @@ class LegacyTransfer {
   // Typed digits against the record's "secret_code" (0 when missing), as digit strings
   // without leading zeros; an empty or over-long typed code never matches.
   static bool isCodeMatch(const std::string& typedCode, const rapidjson::Value& item);
-  // Stores every "result_<music>/<difficulty>" member; returns how many were stored.
+  // Stores every "result_<music>/<difficulty>" member; returns how many were stored. A
+  // member whose difficulty is not normal or hard is skipped, and a rank or combo grade
+  // out of range is left out of the merge (each with a log line).
   static int importResults(const rapidjson::Value& item);
   // "USER ID : <id>\n名前 : <name>\n"
   static std::string makeUserText(const Answer& answer);

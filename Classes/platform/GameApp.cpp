@@ -28,6 +28,7 @@
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GameScene.h"
 #include "scenes/game/HeadlessPlay.h"
+#include "scenes/game/MusicGameData.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
@@ -59,6 +60,7 @@ bool parseInt(const std::string& text, long low, long high, int* out) {
 constexpr const char* kPlayFailedTitle = "プレイ";
 constexpr const char* kPlayFailedMessage =
     "楽曲データを読み込めませんでした。\n通信環境をご確認のうえ、もう一度お試しください。";
+constexpr const char* kNoDifficultyMessage = "この楽曲にはこの難易度の譜面がありません。\n別の難易度をお選びください。";
 
 }  // namespace
 
@@ -210,11 +212,14 @@ void GameApp::installPlayEnvironment() {
                                                                    : SelectSceneFactory::createScene());
   };
   auto refuse = [](const std::string& reason) {
+    // A package that opened but lacks the chosen difficulty: the connection is not to blame.
+    const char* message =
+        reason == MusicGameData::NO_CHART_FOR_DIFFICULTY ? kNoDifficultyMessage : kPlayFailedMessage;
     NativeBridgeAndroid::log("PLAY: cannot start: %s", reason.c_str());
     // After the scene change that may still be pending, so the dialog lands on the screen shown.
-    engine::Scheduler::performFunctionInMainThread([] {
+    engine::Scheduler::performFunctionInMainThread([message] {
       CommonDialog::open(engine::Director::getInstance()->getRunningScene(), CommonDialog::SINGLE, kPlayFailedTitle,
-                         kPlayFailedMessage, [](CommonDialog::RESULT) {
+                         message, [](CommonDialog::RESULT) {
                            engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
                          });
     });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <typeinfo>
@@ -16,6 +17,8 @@
 #include "base/Scene.h"
 #include "input/Touch.h"
 #include "input/TouchDispatcher.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap", 2, 2},
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
                               {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
-                              {"wait-file", 1, 2},  {"rss", 0, 0},        {"mark", 1, 1}};
+                              {"wait-file", 1, 2},  {"rss", 0, 0},        {"mark", 1, 1},
+                              {"expect-text", 2, 64}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
 constexpr int kWaitFileSeconds = 60;
@@ -67,6 +71,20 @@ engine::Node* findBelow(engine::Node* node, const std::string& prefix, const std
     if (engine::Node* found = findBelow(child, childPath, path)) return found;
   }
   return nullptr;
+}
+
+// The words of args from the second on, joined by single spaces.
+std::string wordsFrom(const std::vector<std::string>& args) {
+  std::string words;
+  for (size_t i = 1; i < args.size(); ++i) words += (i > 1 ? " " : "") + args[i];
+  return words;
+}
+
+// The text a node shows: a label's, or a button's title; none for any other node.
+std::optional<std::string> shownText(const engine::Node* node) {
+  if (const auto* text = dynamic_cast<const engine::Text*>(node)) return text->getString();
+  if (const auto* button = dynamic_cast<const engine::Button*>(node)) return button->getTitleText();
+  return std::nullopt;
 }
 
 // The resident set size in kB (VmRSS of /proc/self/status), -1 where it cannot be read.
@@ -179,6 +197,15 @@ bool ScriptRunner::runLine(const Line& line) {
   }
   if (cmd == "expect-scene") {
     if (!isSceneOf(scene, line.args[0])) fail(line, "the screen is " + describeScene(scene));
+    return !_failed;
+  }
+  if (cmd == "expect-text") {
+    const engine::Node* node = scene ? findNode(scene, line.args[0]) : nullptr;
+    const std::optional<std::string> text = shownText(node);
+    const std::string words = wordsFrom(line.args);
+    if (!node) fail(line, "no visible node \"" + line.args[0] + "\" on " + describeScene(scene));
+    else if (!text) fail(line, "\"" + line.args[0] + "\" shows no text");
+    else if (text->find(words) == std::string::npos) fail(line, "\"" + line.args[0] + "\" shows \"" + *text + "\"");
     return !_failed;
   }
   if (cmd == "tap" || cmd == "tapnode") {

@@ -58,13 +58,15 @@ void LoginScene::onGameData(const std::string& text) {
     showRetryDialog();
     return;
   }
-  CatalogueReader::read(text);
-  if (MusicInfo::getInstance()->getInfoList().empty()) {
-    // A document without any music leaves nothing to play: ask again rather than open empty folders.
-    NativeBridgeAndroid::log("SYNC: the catalogue holds no music");
+  if (!CatalogueReader::read(text)) {
+    // An answer that is not a catalogue at all (a portal's page, a cut body): ask again.
+    NativeBridgeAndroid::log("SYNC: the catalogue from the content server does not parse");
     showRetryDialog();
     return;
   }
+  // A catalogue without music still opens the select screen (empty folders), from which
+  // the settings and the other screen can be reached.
+  if (MusicInfo::getInstance()->getInfoList().empty()) NativeBridgeAndroid::log("SYNC: the catalogue lists no music");
   MusicNode::setup();
   _queue = buildDownloadQueue();
   _total = _queue.size();

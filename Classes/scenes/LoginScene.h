@@ -2,7 +2,8 @@
 // fetches the catalogue, builds the catalogue and the browser tree, then downloads
 // the artist pictures, jackets and previews the device lacks, one at a time, with
 // a progress bar, and opens the select screen. A catalogue that cannot be had
-// (failed request, empty answer, no music in it) gets a dialog with a retry.
+// (failed request, empty answer, a body that does not parse) gets a dialog with a
+// retry; one that parses but lists no music opens the select screen with empty folders.
 // Game thread only.
 #pragma once
 

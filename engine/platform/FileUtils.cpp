@@ -31,6 +31,14 @@ std::string withSlash(std::string path) {
   return path;
 }
 
+// Files in the writable directory are also named through the search paths, which would
+// take a relative name as one below each resource root: it is made absolute once, when set.
+std::string absoluteDirectory(const std::string& path) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(path, ec);
+  return withSlash(ec ? path : full.string());
+}
+
 std::string homeDirectory() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return home;
@@ -43,10 +51,10 @@ std::string homeDirectory() {
 // A relative XDG_DATA_HOME is ignored, as the XDG base directory rules say.
 std::string defaultWritablePath() {
   const char* env = std::getenv("KORUMELI_DATA_DIR");
-  if (env && env[0]) return withSlash(env);
+  if (env && env[0]) return absoluteDirectory(env);
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return withSlash(xdg) + APP_DIR + "/";
-  return homeDirectory() + "/.local/share/" + APP_DIR + "/";
+  return absoluteDirectory(homeDirectory() + "/.local/share/" + APP_DIR);
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
@@ -165,7 +173,7 @@ std::string FileUtils::getWritablePath() const { return _writablePath; }
 
 void FileUtils::setWritablePath(const std::string& path) {
   if (path.empty()) return;
-  _writablePath = withSlash(path);
+  _writablePath = absoluteDirectory(path);
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {

@@ -31,9 +31,10 @@ class FileUtils {
   std::vector<uint8_t> getDataFromFile(const std::string& name) const;
   std::string getStringFromFile(const std::string& name) const;
 
-  // The writable directory, always ending in "/"; not created here. Default, fixed at
-  // first use: KORUMELI_DATA_DIR, else $XDG_DATA_HOME/korumeli/, else ~/.local/share/korumeli/.
-  // setWritablePath (--data-dir) overrides all of them.
+  // The writable directory, absolute and always ending in "/"; not created here. Default,
+  // fixed at first use: KORUMELI_DATA_DIR, else $XDG_DATA_HOME/korumeli/, else
+  // ~/.local/share/korumeli/. setWritablePath (--data-dir) overrides all of them; a
+  // relative path is taken from the working directory at the time it is set.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& path);
 

@@ -48,24 +48,6 @@ const std::string kOnePlay = testing_support::scriptPlayFirstMusic() +
                              "wait 30\n"
                              "rss\n";
 
-// The first pages of an Ogg stream, up to the one that reaches `seconds` at 48 kHz: a
-// shorter stream that still decodes (the last page's position gives its length).
-std::string oggHead(const std::string& ogg, double seconds) {
-  const auto wanted = static_cast<uint64_t>(seconds * 48000);
-  size_t at = 0;
-  while (at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0) {
-    const auto* page = reinterpret_cast<const uint8_t*>(ogg.data() + at);
-    size_t size = 27 + page[26];
-    if (at + size > ogg.size()) break;
-    for (int i = 0; i < page[26]; ++i) size += page[27 + i];
-    uint64_t granule = 0;
-    for (int i = 7; i >= 0; --i) granule = granule << 8 | page[6 + i];
-    at += size;
-    if (granule != ~uint64_t{0} && granule >= wanted) break;
-  }
-  return ogg.substr(0, at);
-}
-
 // The demo tree copied to dir, every package replaced by one of the first 8 s of its
 // preview and a short chart (notes from 2 s to about 7 s), the catalogue's md5 updated.
 bool makeShortTree(const std::string& dir, std::string& error) {
@@ -76,7 +58,8 @@ bool makeShortTree(const std::string& dir, std::string& error) {
   if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray()) return (error = "no catalogue"), false;
   const std::string chart = testing_support::generateChartText(140, 13);
   for (auto& music : doc["musics"].GetArray()) {
-    const std::string preview = oggHead(readText(dir + "/music/" + music["hash_index"].GetString() + ".ogg"), 8.0);
+    const std::string previewFile = dir + "/music/" + music["hash_index"].GetString() + ".ogg";
+    const std::string preview = testing_support::oggHead(readText(previewFile), 8.0);
     const std::string package = testing_support::makeMusicPackage(music["bf_key"].GetString(), chart, preview);
     const std::string file = dir + "/music/" + music["hash_data"].GetString() + ".zip";
     if (preview.empty() || package.empty() || !(std::ofstream(file, std::ios::binary) << package)) {

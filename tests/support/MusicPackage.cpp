@@ -52,6 +52,22 @@ std::string zipStored(const std::vector<std::pair<std::string, std::string>>& en
 
 }  // namespace
 
+std::string oggHead(const std::string& ogg, double seconds) {
+  const auto wanted = static_cast<uint64_t>(seconds * 48000);
+  size_t at = 0;
+  while (at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0) {
+    const auto* page = reinterpret_cast<const uint8_t*>(ogg.data() + at);
+    size_t size = 27 + page[26];
+    if (at + size > ogg.size()) break;
+    for (int i = 0; i < page[26]; ++i) size += page[27 + i];
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | page[6 + i];
+    at += size;
+    if (granule != ~uint64_t{0} && granule >= wanted) break;
+  }
+  return ogg.substr(0, at);
+}
+
 std::string makeMusicPackage(const std::string& key, const std::string& chart, const std::string& ogg) {
   const std::vector<std::pair<std::string, std::string>> entries = {{"seq.xml", chart}, {"bgm.ogg", ogg}};
   std::string bytes = zipStored(entries, 0);

@@ -95,14 +95,11 @@ int MusicGameData::load(const std::string& fileName, const std::string& rawKey) 
 std::string MusicGameData::getPlayRefusal(int difficulty) const {
   if (!sequenceData || !bgmSource) return _error.empty() ? "the music package is not loaded" : _error;
   const auto track = sequenceData->tracks.find(trackOf(difficulty));
-  if (track == sequenceData->tracks.end() || !track->second) {
-    return "the chart has no track for this difficulty";
-  }
-  const bool hasNotes = std::any_of(track->second->begin(), track->second->end(), [](const sequence_t& e) {
-    return e.type == SEQ_TYPE_NOTE || e.type == SEQ_TYPE_NOTE_OFF;
-  });
-  if (!hasNotes) return "the chart has no notes for this difficulty";
-  return "";
+  const bool hasNotes = track != sequenceData->tracks.end() && track->second &&
+                        std::any_of(track->second->begin(), track->second->end(), [](const sequence_t& e) {
+                          return e.type == SEQ_TYPE_NOTE || e.type == SEQ_TYPE_NOTE_OFF;
+                        });
+  return hasNotes ? "" : NO_CHART_FOR_DIFFICULTY;
 }
 
 float MusicGameData::bgmVolumeFor(int autoVolume, int gameBgmVolume) {

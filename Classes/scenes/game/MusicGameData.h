@@ -31,8 +31,12 @@ class MusicGameData {
   // block is copied as it is. Empty when the key is empty.
   static std::vector<uint8_t> decodeBlowfish(const std::string& key, const uint8_t* bytes, size_t size);
 
+  // The refusal of a package that opened but has no notes for the chosen difficulty:
+  // the package is sound and stays stored, and the player is told the difficulty is missing.
+  static constexpr const char* NO_CHART_FOR_DIFFICULTY = "the music has no chart for this difficulty";
+
   // Why the play cannot use this package for that difficulty; "" when it can.
-  // Covers a failed load, a chart without the difficulty's track, and one without notes.
+  // Covers a failed load (getError) and a chart without that difficulty's notes.
   std::string getPlayRefusal(int difficulty) const;
 
   const std::string& getError() const { return _error; }  // "" after a good load

@@ -155,12 +155,10 @@ int SequenceData::loadText(const char* text) {
     if (tracks.size() >= MAX_TRACKS) break;  // later tracks are ignored
     usable = loadTrack(*track, tracks) && usable;
   }
-  for (int number : {0, 1, 2}) {
-    auto track = tracks.find(number);
-    if (track == tracks.end() || !track->second) {
-      engine::log(kTag, "chart has no track %d", number);
-      usable = false;
-    }
+  const auto common = tracks.find(0);
+  if (common == tracks.end() || !common->second) {
+    engine::log(kTag, "chart has no track 0");
+    usable = false;
   }
   return usable ? LOAD_OK : LOAD_UNUSABLE;
 }

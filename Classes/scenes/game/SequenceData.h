@@ -63,8 +63,9 @@ class SequenceData {
   // Results of load.
   static constexpr int LOAD_OK = 0;          // also when loading stopped at the track limit
   static constexpr int LOAD_MALFORMED = -1;  // not well-formed XML; nothing new is kept
-  // Well-formed, but no "seqdata", a track without "track_number", or track 0,
-  // 1 or 2 missing. What did load is kept.
+  // Well-formed, but no "seqdata", a track without "track_number", or no common
+  // track 0. What did load is kept. A missing difficulty track is not a fault of the
+  // chart: the other difficulty still plays, and the play refuses the missing one.
   static constexpr int LOAD_UNUSABLE = -2;
 
   static constexpr int MAX_TRACKS = 4;
@@ -78,8 +79,8 @@ class SequenceData {
   // Parses a whole NUL-terminated chart text. Returns LOAD_OK, LOAD_MALFORMED or LOAD_UNUSABLE.
   int load(const char* text);
 
-  // Whether the last load gave LOAD_OK: tracks 0, 1 and 2 exist and nothing was
-  // lost. A play refuses a chart that is not usable.
+  // Whether the last load gave LOAD_OK: track 0 exists and nothing was lost. A play
+  // refuses a chart that is not usable.
   bool isUsable() const { return _loadResult == LOAD_OK; }
 
   // Clears every event's flags and verdict.

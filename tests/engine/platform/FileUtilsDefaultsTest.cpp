@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/FileUtils.h"
 
@@ -32,16 +34,21 @@ TEST(FileUtilsDefaults, WritablePathFromTheEnvironment) {
       {nullptr, "/x/share", "/home/p", "/x/share/korumeli/"},
       {"", "relative/share", "/home/p", "/home/p/.local/share/korumeli/"},
       {nullptr, nullptr, "/home/p", "/home/p/.local/share/korumeli/"},
+      {"rel/k", nullptr, "/home/p", nullptr},  // taken from the working directory
   };
+  const std::string cwd = std::filesystem::current_path().string();
   for (const auto& c : cases) {
     setOrUnset("KORUMELI_DATA_DIR", c.dataDir);
     setOrUnset("XDG_DATA_HOME", c.xdg);
     setenv("HOME", c.home, 1);
     FileUtils::destroyInstance();
-    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), c.expected) << c.expected;
+    const std::string expected = c.expected ? c.expected : cwd + "/" + c.dataDir + "/";
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), expected) << expected;
   }
   FileUtils::getInstance()->setWritablePath("/opt/override");
   EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), "/opt/override/");
+  FileUtils::getInstance()->setWritablePath("rel/override");
+  EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), cwd + "/rel/override/");
   FileUtils::destroyInstance();
 }
 

@@ -115,4 +115,19 @@ TEST_F(FileUtilsTest, WritablePathEndsInSlash) {
   files->setWritablePath(saved);
 }
 
+// A file stored under a relative writable directory is read back through the search
+// paths, which would otherwise look for the relative name below each resource root.
+TEST_F(FileUtilsTest, ARelativeWritablePathIsResolvedOnceSoItsFilesAreFound) {
+  const std::string saved = files->getWritablePath();
+  const fs::path relative = fs::relative(root + "/data", fs::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  files->setWritablePath(relative.string());
+  EXPECT_EQ(files->getWritablePath(), (fs::current_path() / relative).string() + "/");
+  files->setSearchPaths({root + "/res"});
+  ASSERT_TRUE(files->createDirectory(files->getWritablePath() + "music"));
+  ASSERT_TRUE(files->writeStringToFile("stored", files->getWritablePath() + "music/a.ogg"));
+  EXPECT_EQ(files->getStringFromFile(files->getWritablePath() + "music/a.ogg"), "stored");
+  files->setWritablePath(saved);
+}
+
 }  // namespace

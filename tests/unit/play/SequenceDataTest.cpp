@@ -299,7 +299,6 @@ TEST_F(SequenceDataTest, BrokenAndUnusableCharts) {
       {"no seqdata", "<chart>" + t0 + t1 + t2 + "</chart>", SequenceData::LOAD_UNUSABLE, 0},
       {"no tracks", "<seqdata><version>1</version></seqdata>", SequenceData::LOAD_UNUSABLE, 0},
       {"no common track", "<seqdata>" + t1 + t2 + "</seqdata>", SequenceData::LOAD_UNUSABLE, 2},
-      {"no hard track", "<seqdata>" + t0 + t1 + "</seqdata>", SequenceData::LOAD_UNUSABLE, 2},
       {"track without number",
        "<seqdata>" + t0 + t1 + "<track>" + note(5, 0) + "</track>" + t2 + "</seqdata>",
        SequenceData::LOAD_UNUSABLE, 3},
@@ -317,6 +316,12 @@ TEST_F(SequenceDataTest, BrokenAndUnusableCharts) {
   EXPECT_EQ(data.load(nullptr), SequenceData::LOAD_MALFORMED);
   EXPECT_FALSE(data.isUsable());
   EXPECT_TRUE(SequenceData::create(chart("", "").c_str())->isUsable());
+  // A chart that lacks a difficulty still plays the one it has; the play refuses the other.
+  for (const std::string& text : {"<seqdata>" + t0 + t1 + "</seqdata>", "<seqdata>" + t0 + t2 + "</seqdata>"}) {
+    auto oneDifficulty = SequenceData::create(text.c_str());
+    EXPECT_TRUE(oneDifficulty->isUsable()) << text;
+    EXPECT_EQ(oneDifficulty->tracks.size(), 2u) << text;
+  }
 }
 
 TEST_F(SequenceDataTest, MalformedTextKeepsWhatWasLoaded) {

@@ -255,7 +255,9 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
       {"damaged", kMusic, false, bytesOf("this is not a package at all"), 1,
        "the music package is damaged or its key is wrong"},
       {"wrong key", kMusic, false, package(chart(), "otherKey"), 1, "the music package is damaged or its key is wrong"},
-      {"no notes for hard", kMusic, false, package(), 2, "the chart has no notes for this difficulty", "abc", true},
+      {"no notes for hard", kMusic, false, package(), 2, MusicGameData::NO_CHART_FOR_DIFFICULTY, "abc", true},
+      {"no hard track", kMusic, false, package(ChartText().bar(0).note(1, 0, 3).dropTrack(2).str()), 2,
+       MusicGameData::NO_CHART_FOR_DIFFICULTY, "abc", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

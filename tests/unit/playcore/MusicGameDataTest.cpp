@@ -74,9 +74,6 @@ TEST_F(MusicGameDataTest, UnusablePackagesAreRefusedWithAReason) {
       {"no music", package({{"seq.xml", bytesOf(chart())}}), kKey, "no readable music"},
       {"music that does not decode", package({{"seq.xml", bytesOf(chart())}, {"bgm.ogg", noise}}), kKey,
        "does not decode"},
-      {"chart without track 2", package({{"seq.xml", bytesOf(ChartText().note(1, 0, 3).dropTrack(2).str())},
-                                          {"bgm.ogg", ogg()}}),
-       kKey, "chart of the music package is unusable"},
       {"chart that is not XML", package({{"seq.xml", bytesOf("<seqdata><track>")}, {"bgm.ogg", ogg()}}), kKey,
        "unusable"},
   };
@@ -91,13 +88,26 @@ TEST_F(MusicGameDataTest, UnusablePackagesAreRefusedWithAReason) {
   }
 }
 
-TEST_F(MusicGameDataTest, AChartWithoutNotesForTheDifficultyIsRefused) {
+// The package opens (no load error, so it stays stored); only the missing difficulty is refused.
+TEST_F(MusicGameDataTest, AChartPlaysTheDifficultiesItHasAndRefusesTheOthers) {
   ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
-  auto data = MusicGameData::create(
-      package({{"seq.xml", bytesOf(ChartText().note(1, 0, 3).bar(0).str())}, {"bgm.ogg", ogg()}}), kKey);
-  ASSERT_EQ(data->getError(), "");
-  EXPECT_EQ(data->getPlayRefusal(1), "");
-  EXPECT_EQ(data->getPlayRefusal(2), "the chart has no notes for this difficulty");
+  const struct {
+    const char* what;
+    std::string chart;
+    bool normal, hard;
+  } cases[] = {
+      {"no notes on hard", ChartText().note(1, 0, 3).bar(0).str(), true, false},
+      {"no hard track", ChartText().note(1, 0, 3).bar(0).dropTrack(2).str(), true, false},
+      {"no normal track", ChartText().note(2, 0, 3).bar(0).dropTrack(1).str(), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto data = MusicGameData::create(package({{"seq.xml", bytesOf(c.chart)}, {"bgm.ogg", ogg()}}), kKey);
+    ASSERT_EQ(data->getError(), "");
+    EXPECT_TRUE(data->bgmSource);
+    EXPECT_EQ(data->getPlayRefusal(DIFFICULTY_NORMAL), c.normal ? "" : MusicGameData::NO_CHART_FOR_DIFFICULTY);
+    EXPECT_EQ(data->getPlayRefusal(DIFFICULTY_HARD), c.hard ? "" : MusicGameData::NO_CHART_FOR_DIFFICULTY);
+  }
 }
 
 TEST_F(MusicGameDataTest, DecipheringKeepsTheSizeAndReversesTheCipher) {

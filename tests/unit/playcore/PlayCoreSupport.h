@@ -24,7 +24,7 @@ class ChartText {
   ChartText& note(int track, int time, int key, int velocity = 0);
   ChartText& noteOff(int track, int time, int key, int on);
   ChartText& bar(int time);
-  ChartText& dropTrack(int track);  // leave a track out (an unusable chart)
+  ChartText& dropTrack(int track);  // leave a track out (without track 0 the chart is unusable)
   std::string str() const;
 
  private:

@@ -1,6 +1,6 @@
 // LoginSceneTest.cpp: the start-up sync against nginx over HTTPS: queue order and
-// progress, a catalogue whose files are all present, a failing asset, and the
-// retry after a failed catalogue request.
+// progress, a catalogue whose files are all present, a failing asset, the retry
+// after a failed or unparsable catalogue, and a valid catalogue without music.
 #include "ScreensTestEnv.h"
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "data/MusicNode.h"
 #include "platform/AssetsManager.h"
 #include "platform/ContentServer.h"
 #include "platform/Utils.h"
@@ -181,10 +182,24 @@ TEST_F(LoginSceneTest, AFailedCatalogueShowsARetryDialogThatAsksAgain) {
   EXPECT_EQ(MusicInfo::getInstance()->getInfoList().size(), 2u);
 }
 
-TEST_F(LoginSceneTest, ACatalogueWithoutMusicAlsoAsksAgain) {
+TEST_F(LoginSceneTest, ACatalogueThatDoesNotParseAlsoAsksAgain) {
   writeFile(content + "/configs/configs.json", "this is not json");
   LoginScene* login = start();
   ASSERT_TRUE(framesUntil([&] { return login->getChildrenCount() > 1; }));
   frames(30);
   EXPECT_FALSE(onSelect());
+}
+
+TEST_F(LoginSceneTest, AValidCatalogueWithoutMusicOpensTheSelectScreenWithEmptyFolders) {
+  writeFile(content + "/configs/configs.json", R"({"musics": [], "users": [], "game_setting": {"interstitial": 2}})");
+  LoginScene* login = start();
+  runToSelect(login);
+  ASSERT_TRUE(onSelect());
+  EXPECT_EQ(login->getTotal(), 0u);
+  EXPECT_EQ(GameSettings::getInstance()->getInterstitial(), 2);
+  ASSERT_TRUE(MusicNode::getRootNode());
+  for (const char* folder : {MusicNode::KEY_ARTIST, MusicNode::KEY_TITLE, MusicNode::KEY_NEW}) {
+    const MusicNode::Ptr node = MusicNode::getRootNode()->getNode(folder);
+    EXPECT_TRUE(!node || node->getChildren().empty()) << folder;
+  }
 }

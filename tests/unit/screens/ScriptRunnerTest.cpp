@@ -1,9 +1,10 @@
 // ScriptRunnerTest.cpp: script lines checked before the run, taps and node taps
-// through the touch dispatcher, waiting for screens, and the failing line's number.
+// through the touch dispatcher, waiting for screens, shown texts, and the failing line's number.
 #include "ScriptRunnerFixture.h"
 
 #include "base/Layer.h"
 #include "ui/Button.h"
+#include "ui/Text.h"
 
 // A screen layer whose class the scripts name (outside an anonymous namespace, so its name reads plainly).
 class ScriptProbeLayer : public engine::Layer {
@@ -55,6 +56,46 @@ TEST_F(ScriptRunnerTest, TapNodeFindsTheFirstVisibleNodeByTheEndOfItsPath) {
   run(20);
   EXPECT_EQ(exitCode, 0) << runner.getFailure();
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ScriptRunnerTest, ExpectTextLooksForItsWordsInALabelOrAButtonTitle) {
+  engine::Node* dialog = engine::Node::create();
+  dialog->setName("dialog");
+  engine::Text* comment = engine::Text::create("楽曲が\nありません。 別の難易度", "", 20);
+  comment->setName("txtComment");
+  dialog->addChild(comment);
+  engine::Button* button = engine::Button::create();
+  button->setName("btnClose");
+  button->setTitleText("再試行");
+  dialog->addChild(button);
+  engine::Node* plain = engine::Node::create();
+  plain->setName("plain");
+  dialog->addChild(plain);
+  host->addChild(dialog);
+  const struct {
+    const char* line;
+    const char* failure;  // "" : the line passes
+  } cases[] = {
+      {"expect-text dialog/txtComment ありません。 別の難易度", ""},
+      {"expect-text btnClose 再試行", ""},
+      {"expect-text txtComment 通信", "test.txt:1: expect-text: \"txtComment\" shows \"楽曲が\nありません。 別の難易度\""},
+      {"expect-text plain x", "test.txt:1: expect-text: \"plain\" shows no text"},
+      {"expect-text missing x", "test.txt:1: expect-text: no visible node \"missing\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptRunner one;
+    std::string err;
+    ASSERT_TRUE(one.loadFromString(std::string(c.line) + "\nquit\n", "test.txt", err)) << err;
+    int code = -1;
+    one.setHooks({nullptr, nullptr, [&](int exit) { code = exit; }});
+    for (int i = 0; i < 3 && !one.isFinished(); ++i) {
+      one.step();
+      frames(1);
+    }
+    EXPECT_EQ(code, *c.failure ? 1 : 0);
+    EXPECT_EQ(one.getFailure().rfind(c.failure, 0), 0u) << one.getFailure();
+  }
 }
 
 TEST_F(ScriptRunnerTest, AFailingLineStopsTheScriptWithItsNumberAndExitCodeOne) {

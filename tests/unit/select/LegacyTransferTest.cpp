@@ -1,5 +1,5 @@
 // LegacyTransferTest.cpp: the legacy account transfer from the other screen against a
-// loopback HTTPS server standing in for the legacy user API.
+// loopback HTTPS server standing in for the legacy user API; imported fields out of range.
 #include "SelectTestEnv.h"
 
 #include "data/LegacyTransfer.h"
@@ -204,4 +204,41 @@ TEST(LegacyTransferText, CodesCompareAsDigitStrings) {
   EXPECT_EQ(LegacyTransfer::makeBody("12\"}"), "{\"user_id\":\"12\\\"}\",\"operation\":\"get\"}");
   EXPECT_EQ(LegacyTransfer::makeEndpoint("https://legacy.example/"), "https://legacy.example/prod/korumeli-users");
   EXPECT_EQ(LegacyTransfer::makeEndpoint("http://legacy.example/"), "") << "the key only travels encrypted";
+}
+
+// Stored values only grow, so an out-of-range rank (99) would hide the music's badge for
+// good; such fields are left out, a member without a real difficulty is skipped whole.
+using LegacyImport = SelectTestEnv;
+
+TEST_F(LegacyImport, OutOfRangeRanksGradesAndDifficultiesAreSkipped) {
+  play_result_t local;
+  local.music_id = 206;
+  local.score = 500000;
+  local.clear_rank = RANK_A;
+  local.combo_grade = 1;
+  PlayerData::getInstance()->setPlayResult(&local);
+  const LegacyTransfer::Answer answer = LegacyTransfer::handleAnswer(
+      R"({"Item": {"user_id": "555", "result_201/2": "900000/99/1", "result_202/3": "800000/5/1",
+          "result_203/1": "700000/-1/7", "result_204/0": "1/1/1", "result_205/1": "600000/9/2",
+          "result_206/1": "1/10/3"}})",
+      false, "");
+  EXPECT_EQ(answer.outcome, LegacyTransfer::Outcome::FOUND);
+  EXPECT_EQ(answer.imported, 4);
+  const struct {
+    const char* key;
+    const char* stored;  // "" : nothing stored
+  } cases[] = {
+      {"201_2", "900000/0/1"}, {"202_3", ""}, {"203_1", "700000/0/0"}, {"204_0", ""},
+      {"205_1", "600000/9/2"}, {"206_1", "500000/6/1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey(c.key), c.stored) << c.key;
+  }
+  // The next real play sets the rank that the import left out.
+  play_result_t played;
+  played.music_id = 201;
+  played.difficulty = DIFFICULTY_HARD;
+  played.clear_rank = RANK_S;
+  PlayerData::getInstance()->setPlayResult(&played);
+  EXPECT_EQ(PlayerData::getInstance()->getPlayResult(201, DIFFICULTY_HARD).clear_rank, RANK_S);
 }
