@@ -10,6 +10,7 @@
 #include "scenes/game/Flagger.h"
 #include "scenes/game/GameWorld.h"
 #include "scenes/game/IOController.h"
+#include "scenes/game/Judge.h"
 #include "scenes/game/PlayData.h"
 #include "scenes/game/PlayFieldHost.h"
 #include "scenes/game/RoadController.h"
@@ -58,7 +59,10 @@ bool GamePlayField::build(engine::Node* scene, PlayFieldSource* source, const st
   _flagger = Flagger::create();
   if (!_flagger) return false;
   scene->addChild(_flagger);
-  _gameWorld->setDegree(roadDegreeOf(PlayerSettings::getInstance()->getClampedParam(PlayerSettings::ROAD_DEGREE)));
+  // One tilt setting for the drawn road and the judge's lanes, so that they line up.
+  const int tilt = PlayerSettings::getInstance()->getClampedParam(PlayerSettings::ROAD_DEGREE);
+  _gameWorld->setDegree(roadDegreeOf(tilt));
+  _gameWorld->setLaneScale(Judge::degreeRateOf(tilt));
   return true;
 }
 

@@ -1,11 +1,16 @@
 // GameWorld.cpp: builds the road container and the effect layer at the judge line.
 #include "scenes/game/GameWorld.h"
 
+#include "base/Director.h"
 #include "scenes/game/EffectController.h"
+#include "scenes/game/FlyText.h"
+#include "scenes/game/JudgeEffect.h"
 #include "scenes/game/PlayFieldHost.h"
 #include "scenes/game/SequenceObject.h"
 
 namespace {
+
+constexpr float kRoadScale = 960.0f / SequenceObject::ROAD_WIDTH;
 
 float judgeLinePos() {
   PlayFieldHost* host = PlayFieldHost::getCurrent();
@@ -26,7 +31,7 @@ bool GameWorld::init() {
   _roadNode->setContentSize(engine::Size(960.0f, SequenceObject::ROAD_HEIGHT));
   _roadNode->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
   _roadNode->setPosition(480.0f, 0.0f);
-  _roadNode->setScale(960.0f / SequenceObject::ROAD_WIDTH);
+  _roadNode->setScale(kRoadScale);
   addChild(_roadNode, 0);
   _size = engine::Size(SequenceObject::ROAD_WIDTH, SequenceObject::ROAD_HEIGHT);
 
@@ -42,4 +47,30 @@ void GameWorld::setDegree(float degree) {
   _degree = degree;
   _effects->setRotation3D(engine::Vec3(-degree, 0.0f, 0.0f));
   _roadNode->setRotation3D(engine::Vec3(degree, 0.0f, 0.0f));
+  fitLanes();
+}
+
+void GameWorld::setLaneScale(float laneScale) {
+  _laneScale = laneScale;
+  fitLanes();
+}
+
+// The play camera faces the screen from the director's eye distance, so a point at depth z is
+// drawn eye / (eye - z) of its size about the screen's centre. The judge's table gives one
+// spread per tilt whatever the judge line's height, so the road's width follows the depth
+// of its judge line. Scaling across commutes with the tilt about x.
+void GameWorld::fitLanes() {
+  float scaleX = kRoadScale;
+  if (_laneScale > 0.0f) {
+    const float eye = engine::Director::getInstance()->getZEye();
+    const engine::Vec3 judgeLine =
+        _roadNode->getNodeToWorldTransform().transformPoint(engine::Vec3(480.0f, judgeLinePos(), 0.0f));
+    scaleX = _laneScale * (eye - judgeLine.z) / eye;
+  }
+  _roadNode->setScaleX(scaleX);
+  // The hits face the viewer: they keep their own proportions, not the road's.
+  for (int lane = 0; lane < EffectController::LANE_COUNT; ++lane) {
+    if (JudgeEffect* effect = _effects->getJudgeEffect(lane)) effect->setScaleX(kRoadScale / scaleX);
+    if (FlyText* text = _effects->getFlyText(lane)) text->setScaleX(kRoadScale / scaleX);
+  }
 }

@@ -19,6 +19,11 @@ class GameWorld : public engine::Node {
   // Tilts the road about x by degree; the effects are turned back so they face the viewer.
   void setDegree(float degree);
   float getDegree() const { return _degree; }
+  // The judge's lane spread at the judge line for this tilt (Judge::degreeRateOf). The road is
+  // then scaled across so that, seen through the play camera, its lanes at the judge line lie
+  // where the judge tests touches; 0 (the default) leaves it at its own width. Either order
+  // with setDegree.
+  void setLaneScale(float laneScale);
   void display() {}  // called every frame by the play scene; the scene graph draws everything
 
   engine::Node* getRoadNode() const { return _roadNode; }
@@ -27,9 +32,11 @@ class GameWorld : public engine::Node {
 
  private:
   GameWorld() = default;
+  void fitLanes();
 
   engine::Node* _roadNode = nullptr;
   engine::Size _size;
   float _degree = 0.0f;
+  float _laneScale = 0.0f;
   EffectController* _effects = nullptr;
 };

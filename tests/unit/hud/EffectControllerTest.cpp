@@ -42,6 +42,12 @@ TEST_F(EffectControllerTest, LanesSitAcrossTheJudgeLine) {
   world->setDegree(-40);
   EXPECT_FLOAT_EQ(world->getRoadNode()->getRotation3D().x, -40.0f);
   EXPECT_FLOAT_EQ(effects->getRotation3D().x, 40.0f);  // turned back to face the viewer
+  // Fitted to the judge's lanes the road narrows across; the hits keep their proportions.
+  world->setLaneScale(Judge::degreeRateOf(5));
+  const float roadScaleX = world->getRoadNode()->getScaleX();
+  EXPECT_LT(roadScaleX, 1.0f);
+  EXPECT_FLOAT_EQ(roadScaleX * effects->getJudgeEffect(0)->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(roadScaleX * effects->getFlyText(6)->getScaleX(), 1.0f);
 }
 
 TEST_F(EffectControllerTest, LongHeadLoopsHoldUntilTheNextVerdict) {

@@ -26,8 +26,10 @@
 #include "scenes/game/ComboEvent.h"
 #include "scenes/game/EffectController.h"
 #include "scenes/game/Flagger.h"
+#include "scenes/game/GamePlayField.h"
 #include "scenes/game/GameWorld.h"
 #include "scenes/game/IOController.h"
+#include "scenes/game/Judge.h"
 #include "scenes/game/PlayFieldHost.h"
 #include "scenes/game/SequenceObject.h"
 #include "scenes/game/RoadController.h"
@@ -44,7 +46,7 @@ namespace {
 
 constexpr unsigned short kPlayMask = 4;
 constexpr float kJudgeLine = 162.0f;
-constexpr float kDegree = -45.0f;
+constexpr int kTilt = 4;  // -45 degrees
 
 class LookHost : public PlayFieldHost {
  public:
@@ -143,7 +145,8 @@ class PlayFieldLook : public ::testing::Test {
     scene->addChild(io);
     host.flagger = Flagger::create();
     scene->addChild(host.flagger);
-    world->setDegree(kDegree);
+    world->setDegree(GamePlayField::roadDegreeOf(kTilt));
+    world->setLaneScale(Judge::degreeRateOf(kTilt));
 
     float zEye = Director::getInstance()->getZEye();
     Camera* camera = Camera::createFacingScreen(Size(960, 540), zEye, CameraFlag::USER2);
