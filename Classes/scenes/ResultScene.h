@@ -6,11 +6,13 @@
 // except onPresentationStateChanged (any thread).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "base/Layer.h"
+#include "platform/AdFuture.h"
 #include "platform/AdPresentationListener.h"
 
 namespace engine {
@@ -29,7 +31,8 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   ~ResultScene() override;
 
   void openNext();  // the front panel with the buttons comes in
-  // HIDDEN: the select screen replaces this one EXIT_DELAY seconds later. Any thread.
+  // HIDDEN: the select screen replaces this one EXIT_DELAY seconds later. Any thread:
+  // it only posts to the main thread and touches nothing of the screen.
   void onPresentationStateChanged(AdInterstitial* ad, State state) override;
 
   void retry() { leave(true); }
@@ -67,6 +70,11 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   void reveal();
   void leave(bool retry);
   void showInterstitial();
+  void onInterstitialInitialised(bool succeeded);
+  void onInterstitialLoaded(bool succeeded);
+  // Runs fn(succeeded) on the main thread once future completes, if this screen still
+  // exists. An empty future (the service made no call) counts as a failure.
+  void whenAnswered(const AdFuture& future, std::function<void(bool succeeded)> fn);
   void exitLater();
 
   std::map<std::string, engine::Node*> _nodes;
@@ -74,6 +82,8 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   std::map<std::string, ScoreIncrementer*> _incrementers;
   std::unique_ptr<AdInterstitial> _interstitial;
   engine::Node* _blocker = nullptr;
+  // Expires with the screen, so ad answers that arrive later find it gone; other threads only copy it.
+  const std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   bool _newRecord = false;
   bool _revealed = false;
   bool _leaving = false;

@@ -1,6 +1,6 @@
 // ResultSceneTest.cpp: the count-up's frames and ticks, the best-result store and
-// the new-record rule, the interstitial interval with the recording ads service,
-// and the share text.
+// the new-record rule, the interstitial interval and careless ad answers with the
+// recording ads service, and the share text.
 #include "ScreensTestEnv.h"
 
 #include <algorithm>
@@ -187,6 +187,42 @@ TEST_F(ResultSceneTest, AShownAdLeavesOneSecondAfterItIsClosed) {
   EXPECT_FALSE(onSelect());
   frames(20);
   EXPECT_TRUE(onSelect());
+}
+
+// An SDK may hand back a future it never completes (an empty one), or answer on a
+// thread of its own: the screen still leaves, touches the ad only on the main thread,
+// and never counts a reference on the SDK's thread.
+TEST_F(ResultSceneTest, CarelessAdAnswersStillLeaveAndReachTheScreenOnTheMainThread) {
+  using Answers = testing_support::RecordingAdsService::Answers;
+  struct Case {
+    const char* name;
+    Answers answers;
+    bool fill;
+  } cases[] = {
+      {"empty initialise", Answers::EMPTY, false},
+      {"empty load", Answers::EMPTY_LOAD, false},
+      {"other thread, no fill", Answers::OTHER_THREAD, false},
+      {"other thread, shown and closed", Answers::OTHER_THREAD, true},
+  };
+  GameSettings::getInstance()->setValues(1, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto service = std::make_unique<testing_support::RecordingAdsService>(c.fill, c.answers);
+    ads = service.get();
+    FirebaseManager::getInstance()->setAdsService(std::move(service));
+    show()->next();
+    frames(10);
+    if (c.fill) {
+      EXPECT_TRUE(ads->dismissInterstitial()) << "the ad was shown";
+    }
+    EXPECT_TRUE(framesUntil([] { return onSelect(); }, 10));
+    EXPECT_EQ(interstitials(), 1);
+    EXPECT_EQ(ads->callsOffMainThread(), 0);
+    EXPECT_EQ(ads->listenerCountChanges(), 0);
+    // The screens with ads from this service (the select screen's banner) go before it does.
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    frames(2);
+  }
 }
 
 TEST_F(ResultSceneTest, ShareTextFillsEachPlaceholderOnce) {
