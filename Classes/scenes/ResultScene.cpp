@@ -69,7 +69,7 @@ ResultScene::~ResultScene() {
 
 bool ResultScene::init() {
   if (!engine::Layer::init()) return false;
-  PlayData::getInstance()->increasePlayCount();
+  if (!PlayData::getInstance()->isAutoPlay()) PlayData::getInstance()->increasePlayCount();
 
   engine::Timeline* own = nullptr;
   engine::Node* top = Utils::createCSNodeWithTimeline(LAYOUT, &own);
@@ -145,18 +145,24 @@ void ResultScene::setupAnimations() {
   _animations["record"] = Utils::runTimeLinePaused(RECORD_LAYOUT, _nodes["record"]);
 }
 
+// The best result, unless the game played by itself: an autoplay gets its mark and
+// leaves the store as it was.
 void ResultScene::storeBest() {
   PlayData* play = PlayData::getInstance();
-  PlayerData* player = PlayerData::getInstance();
-  const play_result_t stored = player->getPlayResult(play->getMusicId(), play->getDifficulty());
-  play_result_t result;
-  result.music_id = play->getMusicId();
-  result.difficulty = play->getDifficulty();
-  result.score = static_cast<int32_t>(play->getTotalScore());
-  result.clear_rank = play->getClearRank();
-  result.combo_grade = play->isExcellent() ? 2 : play->isFullCombo() ? 1 : 0;
-  player->setPlayResult(&result);
-  _newRecord = stored.score < play->getTotalScore() && play->getClearRank() > RANK_F;
+  const bool autoPlay = play->isAutoPlay();
+  if (engine::Node* mark = findByName(_nodes["top"], AUTO_PLAY_MARK)) mark->setVisible(autoPlay);
+  if (!autoPlay) {
+    PlayerData* player = PlayerData::getInstance();
+    const play_result_t stored = player->getPlayResult(play->getMusicId(), play->getDifficulty());
+    play_result_t result;
+    result.music_id = play->getMusicId();
+    result.difficulty = play->getDifficulty();
+    result.score = static_cast<int32_t>(play->getTotalScore());
+    result.clear_rank = play->getClearRank();
+    result.combo_grade = play->isExcellent() ? 2 : play->isFullCombo() ? 1 : 0;
+    player->setPlayResult(&result);
+    _newRecord = stored.score < play->getTotalScore() && play->getClearRank() > RANK_F;
+  }
   if (engine::Node* banner = findByName(_nodes["top"], "newRecord")) banner->setVisible(_newRecord);
 }
 

@@ -2,8 +2,9 @@
 // counts of each judgement, maximum combo, rank and full-combo mark. Stores the
 // best result, counts the score and the combo bonus up, then reveals the total,
 // a new-record banner and the retry, next and share buttons. Leaving may first
-// show an interstitial ad, once every "interstitial" plays. Game thread only,
-// except onPresentationStateChanged (any thread).
+// show an interstitial ad, once every "interstitial" plays. An autoplayed play is
+// shown with its mark but neither counted nor stored. Game thread only, except
+// onPresentationStateChanged (any thread).
 #pragma once
 
 #include <functional>
@@ -56,6 +57,7 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   static constexpr const char* RECORD_LAYOUT = "res/result/record.csb";
   static constexpr const char* SHARE_TEMPLATE = "「[title]」by [artist] [option] #korumeli";
   static constexpr const char* CAPTURE_FILE = "result-capture.png";
+  static constexpr const char* AUTO_PLAY_MARK = "autoPlay";  // shown for an autoplayed play
   static constexpr const char* EXIT_KEY = "exit_result";
   static constexpr float EXIT_DELAY = 1.0f;
   static constexpr int COUNT_FRAMES = 30;

@@ -73,6 +73,7 @@ bool GameScene::init() {
   PlayFieldHost::setCurrent(this);
   playing = false;
   _state = State::LOADING;
+  PlayData::getInstance()->setAutoPlay(false);  // until setAutoPlay says otherwise
   _environment = installedEnvironment();
   if (!_environment) {
     refuse("the game is not set up to play");
@@ -359,6 +360,7 @@ void GameScene::nextScene(const std::string& name) {
 
 void GameScene::setAutoPlay(int offsetMs) {
   _autoPlay = true;
+  PlayData::getInstance()->setAutoPlay(true);
   _autoPlayOffset = offsetMs;
 }
 

@@ -1,6 +1,6 @@
 // ResultSceneTest.cpp: the count-up's frames and ticks, the best-result store and
-// the new-record rule, the interstitial interval and careless ad answers with the
-// recording ads service, and the share text.
+// the new-record rule, an autoplay kept out of the store, the interstitial interval
+// and careless ad answers with the recording ads service, and the share text.
 #include "ScreensTestEnv.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "scenes/ScoreIncrementer.h"
 #include "scenes/SelectScene.h"
 #include "support/RecordingAdsService.h"
+#include "support/SoundWatch.h"
 #include "ui/Text.h"
 
 class ScoreIncrementerTest : public ScreensTestEnv {
@@ -102,6 +103,16 @@ class ResultSceneTest : public ScreensTestEnv {
     return running() && !running()->getChildren().empty() &&
            dynamic_cast<SelectScene*>(running()->getChildren()[0]) != nullptr;
   }
+  // Frames, each followed by one block of sound, as in a headless run of the game.
+  static void framesWithSound(testing_support::SoundWatch& sounds, int n) {
+    for (int i = 0; i < n; ++i) {
+      frames(1);
+      sounds.mix();
+    }
+  }
+  // Up to the reveal, the middle panel's "show" and the record's "open" after it.
+  static constexpr int FRAMES_TO_RECORD = 15 + 30 + 15 + 30 + 30 + 40;
+
   int interstitials() const {
     return static_cast<int>(std::count_if(ads->calls().begin(), ads->calls().end(), [](const std::string& call) {
       return call.rfind("interstitial.initialize", 0) == 0;
@@ -130,6 +141,33 @@ TEST_F(ResultSceneTest, CountsUpStoresTheBestAndRevealsTheButtons) {
   auto* level = dynamic_cast<engine::Text*>(result->getNode("top")->getChildByPath("middleNode/diff/txt_level"));
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->getString(), "9");
+}
+
+TEST_F(ResultSceneTest, AnAutoplayIsMarkedAndLeavesTheStoreAndThePlayCountAlone) {
+  testing_support::SoundWatch sounds;
+  PlayData* play = PlayData::getInstance();
+  const std::string key = PlayerData::makePlayResultKey(501, DIFFICULTY_HARD);
+  play->setAutoPlay(true);
+  play->setResult(RESULT_PFC, 100, 100, 0, 0, 0, 100);
+  ResultScene* autoplayed = show();
+  EXPECT_EQ(play->getPlayCount(), 0);
+  EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey(key.c_str()), "") << "nothing was written";
+  EXPECT_FALSE(autoplayed->isNewRecord());
+  engine::Node* top = autoplayed->getNode("top");
+  EXPECT_FALSE(top->getChildByPath("record/newRecord")->isVisible());
+  EXPECT_TRUE(top->getChildByName(ResultScene::AUTO_PLAY_MARK)->isVisible());
+  framesWithSound(sounds, FRAMES_TO_RECORD);
+  EXPECT_TRUE(autoplayed->isRevealed()) << "the count-up and the buttons come all the same";
+  EXPECT_EQ(sounds.started("clear"), 0);
+
+  // The player's own play next: counted, stored, a record, and no mark.
+  play->setAutoPlay(false);
+  play->setResult(RESULT_CLEARED, 100, 90, 10, 0, 0, 100);
+  ResultScene* own = show();
+  EXPECT_EQ(play->getPlayCount(), 1);
+  EXPECT_EQ(PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD).score, play->getTotalScore());
+  EXPECT_TRUE(own->isNewRecord());
+  EXPECT_FALSE(own->getNode("top")->getChildByName(ResultScene::AUTO_PLAY_MARK)->isVisible());
 }
 
 TEST_F(ResultSceneTest, NewRecordOnlyForAHigherScoreThatIsNotAFail) {
