@@ -133,6 +133,10 @@ void GameApp::setupSound() {
   sound::Sound::getInstance()->initialize(&format, getOptions().headless ? sound::E_SOUND_DEVICE_VIRTUAL
                                                                         : sound::E_SOUND_DEVICE_SDL);
   _soundStarted = true;
+  registerCommonSounds();
+}
+
+void GameApp::registerCommonSounds() {
   SoundManager* sounds = SoundManager::getInstance();
   sounds->registSe("point", "se/point.ogg", 60);
   sounds->registSe("rank", "se/rank.ogg", 80);

@@ -26,6 +26,9 @@ class GameApp : public engine::Application {
   // --script FILE, the view's --screenshot, and --music ID, --difficulty 1|2,
   // --autoplay, --offset-autoplay MS.
   static void registerOptions(engine::CommandLine& commandLine);
+  // The effects every screen shares ("point", "rank", "clear", "button") and the
+  // click sound every button made afterwards carries. Needs the sound engine started.
+  static void registerCommonSounds();
 
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;

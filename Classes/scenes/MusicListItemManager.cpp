@@ -5,6 +5,7 @@
 #include "platform/Utils.h"
 #include "scenes/MusicListItem.h"
 #include "sound/SoundManager.h"
+#include "ui/Button.h"
 #include "ui/Widget.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ engine::Node* MusicListItemManager::makeView() {
     auto* button = dynamic_cast<engine::Widget*>(part->getChildByName("button"));
     if (!button) continue;
     button->setSwallowTouches(false);
+    // The row sounds its own taps: the default click sound would come on top, and after a scroll too.
+    if (auto* plain = dynamic_cast<engine::Button*>(button)) plain->setClickHandler(nullptr);
     button->addTouchEventListener([this, button](engine::Ref*, engine::Widget::TouchEventType type) {
       if (type != engine::Widget::TouchEventType::ENDED) return;
       if (distance(button->getTouchBeganPosition(), button->getTouchEndPosition()) >= TAP_LIMIT) return;

@@ -42,6 +42,14 @@ void setLabel(engine::Node* root, const char* name, const std::string& text) {
   if (auto* label = dynamic_cast<engine::Text*>(findByName(root, name))) label->setString(text);
 }
 
+// Safe from any thread: fn runs on the main thread, and only while the screen still
+// exists (alive has not expired) and is on the stage. No reference count is touched here.
+void postWhileAlive(std::weak_ptr<bool> alive, engine::Node* screen, std::function<void()> fn) {
+  engine::Scheduler::performFunctionInMainThread([alive = std::move(alive), screen, fn = std::move(fn)] {
+    if (alive.lock() && screen->isRunning()) fn();
+  });
+}
+
 }  // namespace
 
 engine::Scene* ResultScene::createScene() {
@@ -61,7 +69,7 @@ ResultScene::~ResultScene() {
 
 bool ResultScene::init() {
   if (!engine::Layer::init()) return false;
-  PlayData::getInstance()->increasePlayCount();
+  if (!PlayData::getInstance()->isAutoPlay()) PlayData::getInstance()->increasePlayCount();
 
   engine::Timeline* own = nullptr;
   engine::Node* top = Utils::createCSNodeWithTimeline(LAYOUT, &own);
@@ -137,18 +145,24 @@ void ResultScene::setupAnimations() {
   _animations["record"] = Utils::runTimeLinePaused(RECORD_LAYOUT, _nodes["record"]);
 }
 
+// The best result, unless the game played by itself: an autoplay gets its mark and
+// leaves the store as it was.
 void ResultScene::storeBest() {
   PlayData* play = PlayData::getInstance();
-  PlayerData* player = PlayerData::getInstance();
-  const play_result_t stored = player->getPlayResult(play->getMusicId(), play->getDifficulty());
-  play_result_t result;
-  result.music_id = play->getMusicId();
-  result.difficulty = play->getDifficulty();
-  result.score = static_cast<int32_t>(play->getTotalScore());
-  result.clear_rank = play->getClearRank();
-  result.combo_grade = play->isExcellent() ? 2 : play->isFullCombo() ? 1 : 0;
-  player->setPlayResult(&result);
-  _newRecord = stored.score < play->getTotalScore() && play->getClearRank() > RANK_F;
+  const bool autoPlay = play->isAutoPlay();
+  if (engine::Node* mark = findByName(_nodes["top"], AUTO_PLAY_MARK)) mark->setVisible(autoPlay);
+  if (!autoPlay) {
+    PlayerData* player = PlayerData::getInstance();
+    const play_result_t stored = player->getPlayResult(play->getMusicId(), play->getDifficulty());
+    play_result_t result;
+    result.music_id = play->getMusicId();
+    result.difficulty = play->getDifficulty();
+    result.score = static_cast<int32_t>(play->getTotalScore());
+    result.clear_rank = play->getClearRank();
+    result.combo_grade = play->isExcellent() ? 2 : play->isFullCombo() ? 1 : 0;
+    player->setPlayResult(&result);
+    _newRecord = stored.score < play->getTotalScore() && play->getClearRank() > RANK_F;
+  }
   if (engine::Node* banner = findByName(_nodes["top"], "newRecord")) banner->setVisible(_newRecord);
 }
 
@@ -210,30 +224,39 @@ void ResultScene::showInterstitial() {
     return;
   }
   _blocker = Common::openBlocker(this);
-  retain();  // the ad's answers may come after the screen has gone
-  _interstitial->initialize(NativeBridge::getAdParent(), FirebaseManager::getInterstitialAdUnitId())
-      .onCompletion([this](const AdFuture& initialised) {
-        if (!isRunning()) {
-          release();
-          return;
-        }
-        _interstitial->setListener(this);
-        if (initialised.error() != AdFuture::ERROR_NONE) {
-          exitLater();
-          release();
-          return;
-        }
-        _interstitial->loadAd().onCompletion([this](const AdFuture& loaded) {
-          if (isRunning()) {
-            if (loaded.error() == AdFuture::ERROR_NONE) {
-              _interstitial->show();
-            } else {
-              exitLater();
-            }
-          }
-          release();
-        });
-      });
+  whenAnswered(_interstitial->initialize(NativeBridge::getAdParent(), FirebaseManager::getInterstitialAdUnitId()),
+               [this](bool succeeded) { onInterstitialInitialised(succeeded); });
+}
+
+void ResultScene::onInterstitialInitialised(bool succeeded) {
+  _interstitial->setListener(this);
+  if (!succeeded) {
+    exitLater();
+    return;
+  }
+  whenAnswered(_interstitial->loadAd(), [this](bool loaded) { onInterstitialLoaded(loaded); });
+}
+
+void ResultScene::onInterstitialLoaded(bool succeeded) {
+  if (succeeded) {
+    _interstitial->show();
+  } else {
+    exitLater();
+  }
+}
+
+void ResultScene::whenAnswered(const AdFuture& future, std::function<void(bool succeeded)> fn) {
+  if (future.status() == AdFuture::Status::INVALID) {
+    NativeBridgeAndroid::log("ADS: the interstitial made no request; going on without it");
+    fn(false);
+    return;
+  }
+  // The SDK may complete on a thread of its own: the answer reaches the screen through the queue.
+  std::weak_ptr<bool> alive = _alive;
+  future.onCompletion([this, alive, fn = std::move(fn)](const AdFuture& done) {
+    const bool succeeded = done.error() == AdFuture::ERROR_NONE;
+    postWhileAlive(alive, this, [fn, succeeded] { fn(succeeded); });
+  });
 }
 
 void ResultScene::exitLater() {
@@ -244,13 +267,9 @@ void ResultScene::exitLater() {
 
 void ResultScene::onPresentationStateChanged(AdInterstitial*, State state) {
   if (state != State::HIDDEN) return;
-  retain();
-  engine::Scheduler::performFunctionInMainThread([this] {
-    if (isRunning()) {
-      scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene()); },
-                   EXIT_DELAY, EXIT_KEY);
-    }
-    release();
+  postWhileAlive(_alive, this, [this] {
+    scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene()); },
+                 EXIT_DELAY, EXIT_KEY);
   });
 }
 

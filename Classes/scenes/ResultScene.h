@@ -2,15 +2,18 @@
 // counts of each judgement, maximum combo, rank and full-combo mark. Stores the
 // best result, counts the score and the combo bonus up, then reveals the total,
 // a new-record banner and the retry, next and share buttons. Leaving may first
-// show an interstitial ad, once every "interstitial" plays. Game thread only,
-// except onPresentationStateChanged (any thread).
+// show an interstitial ad, once every "interstitial" plays. An autoplayed play is
+// shown with its mark but neither counted nor stored. Game thread only, except
+// onPresentationStateChanged (any thread).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "base/Layer.h"
+#include "platform/AdFuture.h"
 #include "platform/AdPresentationListener.h"
 
 namespace engine {
@@ -29,7 +32,8 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   ~ResultScene() override;
 
   void openNext();  // the front panel with the buttons comes in
-  // HIDDEN: the select screen replaces this one EXIT_DELAY seconds later. Any thread.
+  // HIDDEN: the select screen replaces this one EXIT_DELAY seconds later. Any thread:
+  // it only posts to the main thread and touches nothing of the screen.
   void onPresentationStateChanged(AdInterstitial* ad, State state) override;
 
   void retry() { leave(true); }
@@ -53,6 +57,7 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   static constexpr const char* RECORD_LAYOUT = "res/result/record.csb";
   static constexpr const char* SHARE_TEMPLATE = "「[title]」by [artist] [option] #korumeli";
   static constexpr const char* CAPTURE_FILE = "result-capture.png";
+  static constexpr const char* AUTO_PLAY_MARK = "autoPlay";  // shown for an autoplayed play
   static constexpr const char* EXIT_KEY = "exit_result";
   static constexpr float EXIT_DELAY = 1.0f;
   static constexpr int COUNT_FRAMES = 30;
@@ -67,6 +72,11 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   void reveal();
   void leave(bool retry);
   void showInterstitial();
+  void onInterstitialInitialised(bool succeeded);
+  void onInterstitialLoaded(bool succeeded);
+  // Runs fn(succeeded) on the main thread once future completes, if this screen still
+  // exists. An empty future (the service made no call) counts as a failure.
+  void whenAnswered(const AdFuture& future, std::function<void(bool succeeded)> fn);
   void exitLater();
 
   std::map<std::string, engine::Node*> _nodes;
@@ -74,6 +84,8 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   std::map<std::string, ScoreIncrementer*> _incrementers;
   std::unique_ptr<AdInterstitial> _interstitial;
   engine::Node* _blocker = nullptr;
+  // Expires with the screen, so ad answers that arrive later find it gone; other threads only copy it.
+  const std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   bool _newRecord = false;
   bool _revealed = false;
   bool _leaving = false;

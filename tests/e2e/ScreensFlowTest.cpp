@@ -1,8 +1,8 @@
 // ScreensFlowTest.cpp: the game run headless with input scripts against nginx over
 // HTTPS: logo, title and start-up sync into an empty data directory up to the
-// select screen; an autoplayed play, its result screen and the way back, with the
-// best result kept across runs; data repair and the sync that downloads the files
-// again; a failing script line.
+// select screen; a play, its result screen and the way back, with the best result
+// kept across runs, and an autoplayed play that stores nothing; data repair and the
+// sync that downloads the files again; a failing script line.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -102,28 +102,29 @@ TEST_F(ScreensFlow, LogoTitleAndSyncIntoAnEmptyDataDirectoryReachTheSelectScreen
   EXPECT_GT(cached(), 0u);
 }
 
-TEST_F(ScreensFlow, AnAutoplayedPlayCountsUpStoresTheBestAndNextLeadsToSelect) {
+TEST_F(ScreensFlow, APlayCountsUpStoresTheBestAndNextLeadsToSelectButAnAutoplayStoresNothing) {
   ASSERT_FALSE(catalogueMusicIds().empty());
   // The first music of the list on normal, once the list has come in.
   const std::string toResult =
       kToSelect + "wait 30\n" + testing_support::scriptPlayFirstMusic() + "wait-scene ResultScene 30000\n";
   // The count-up: score and bonus each wait 15 frames and count over 30; the buttons come after.
-  ASSERT_EQ(play(toResult +
-                     "wait 20\n"
-                     "expect-scene ResultScene\n"
-                     "wait 120\n"
-                     "tapnode frontNode/btnNext\n"
-                     "wait-scene SelectScene 200\n"
-                     "quit\n",
-                 true),
-            0)
-      << readText(log);
+  const std::string next = "wait 20\n"
+                           "expect-scene ResultScene\n"
+                           "wait 120\n"
+                           "tapnode frontNode/btnNext\n"
+                           "wait-scene SelectScene 200\n"
+                           "quit\n";
+  ASSERT_EQ(play(toResult + next, true), 0) << readText(log);
+  EXPECT_EQ(storedResults(), (std::map<int, std::string>{})) << "an autoplayed play is not the player's";
+
+  // The player's own play (nobody touches: every note missed, failed) is stored.
+  ASSERT_EQ(play(toResult + next), 0) << readText(log);
   const std::map<int, std::string> best = storedResults();
   ASSERT_EQ(best.size(), 1u) << "one music played";
-  EXPECT_EQ(best.begin()->second, "2000000/9/2");  // an autoplay: every note perfect, full combo, the top rank
+  EXPECT_EQ(best.begin()->second, "0/1/0");  // score 0, rank F, no full combo
 
   // A new run of the game keeps it, and an equal play leaves it as it was.
-  ASSERT_EQ(play(toResult + "wait 150\ntapnode frontNode/btnRetry\nwait-scene SelectScene 200\nquit\n", true), 0)
+  ASSERT_EQ(play(toResult + "wait 150\ntapnode frontNode/btnRetry\nwait-scene SelectScene 200\nquit\n"), 0)
       << readText(log);
   EXPECT_EQ(storedResults(), best);
 }

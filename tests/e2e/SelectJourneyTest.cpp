@@ -1,7 +1,7 @@
 // SelectJourneyTest.cpp: a new player's whole journey through the screens, headless
 // against nginx over HTTPS from an empty data directory: logo, title, sync, the select
 // screen on "new", an artist folder, a music (its preview), its detail panel, hard,
-// favourite, an autoplayed play, the result, next, the music in "favorite"; then the
+// favourite, a play nobody touches, the result, next, the music in "favorite"; then the
 // settings (speed and skin theme), back, and a second play in the new skin.
 // Needs the select screen in use (SelectSceneFactory) to be SelectScene.
 #include <gtest/gtest.h>
@@ -72,7 +72,6 @@ TEST(SelectJourney, ANewPlayerPlaysFavouritesChangesSettingsAndPlaysInTheNewSkin
   testing_support::GameRun game(KORUMELI_GAME_BINARY, work);
   game.contentUrl = server.baseUrl();
   game.caFile = server.caFile();
-  game.options = {"--autoplay"};
   const std::string script = replaced(replaced(kJourney, "FAVORITE", work + "/favorite.png"), "PLAY", work + "/play.png");
   ASSERT_EQ(game.run(script), 0) << game.output();
   EXPECT_TRUE(std::filesystem::exists(work + "/favorite.png"));
@@ -83,7 +82,7 @@ TEST(SelectJourney, ANewPlayerPlaysFavouritesChangesSettingsAndPlaysInTheNewSkin
   const std::string favourites = store->getStringForKey("favorite_musics");
   EXPECT_FALSE(favourites.empty());
   const std::string first = favourites.substr(0, favourites.find(','));
-  EXPECT_EQ(store->getStringForKey((first + "_2").c_str()), "2000000/9/2") << "the hard play was stored";
+  EXPECT_EQ(store->getStringForKey((first + "_2").c_str()), "0/1/0") << "the hard play was stored (every note missed)";
   EXPECT_EQ(store->getIntegerForKey("ps_speed", -1), 3);
   EXPECT_EQ(store->getIntegerForKey("ps_skin_note", -1), 201) << "crystal's notes";
   store->close();

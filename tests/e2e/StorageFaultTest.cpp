@@ -56,7 +56,9 @@ const char* kResultToSelect =
     "expect-scene SelectScene\n"
     "quit\n";
 
-const std::string kAutoplayBest = "2000000/9/2";  // every note perfect: full combo, the top rank
+// The player's own play, which nobody touches (an autoplay is never stored): every note
+// missed, score 0, rank F.
+const std::string kUntouchedBest = "0/1/0";
 const std::string kSyncPlayResult = kToSelect + kPlayFirst + kResultToSelect;
 // The same with a share on the way out: its screen capture cannot be written, and the
 // player is told so in a dialog.
@@ -161,7 +163,6 @@ class StorageFaults : public ::testing::Test {
     game = std::make_unique<testing_support::GameRun>(KORUMELI_GAME_BINARY, work);
     game->contentUrl = server->baseUrl();
     game->caFile = server->caFile();
-    game->options = {"--autoplay"};
   }
   void TearDown() override { unmountAll(); }
 
@@ -170,7 +171,7 @@ class StorageFaults : public ::testing::Test {
     mounts.clear();
   }
 
-  // A normal first run: the sync, an autoplayed play and its stored best result. Then the
+  // A normal first run: the sync, a play and its stored best result. Then the
   // jackets go, so that the next sync has files to write. Returns the key of the stored
   // result ("" when none).
   std::string storeFirstResult() {
@@ -179,7 +180,7 @@ class StorageFaults : public ::testing::Test {
     removeFilesIn(game->dataDir + "/korumeli/music-image", ".jpg");
     for (int id : catalogueMusicIds()) {
       const std::string key = std::to_string(id) + "_1";
-      if (game->stored(key) == kAutoplayBest) return key;
+      if (game->stored(key) == kUntouchedBest) return key;
     }
     ADD_FAILURE() << "no stored best result";
     return "";
@@ -246,7 +247,7 @@ class StorageFaults : public ::testing::Test {
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
       if (*it != tmpfs) umount2(it->c_str(), MNT_DETACH);  // the tmpfs holds the data itself
     if (fs::is_directory(tmpfs)) removeFilesIn(tmpfs, "");  // the fillers
-    EXPECT_EQ(game->stored(key), kAutoplayBest);
+    EXPECT_EQ(game->stored(key), kUntouchedBest);
     EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
   }
 
@@ -364,7 +365,7 @@ TEST_F(StorageFaults, AKilledGameKeepsTheBestResultTheFavouriteAndTheSettingItSt
   const std::string favourites = game->stored("favorite_musics");
   ASSERT_FALSE(favourites.empty()) << game->output();
   const std::string first = favourites.substr(0, favourites.find(','));
-  EXPECT_EQ(game->stored(first + "_1"), kAutoplayBest) << game->output();
+  EXPECT_EQ(game->stored(first + "_1"), kUntouchedBest) << game->output();
   EXPECT_EQ(game->stored("ps_speed"), "3");
   EXPECT_EQ(leftovers(game->dataDir), std::vector<std::string>{});
 }

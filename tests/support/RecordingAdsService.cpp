@@ -2,33 +2,52 @@
 #include "support/RecordingAdsService.h"
 
 #include "base/MainThreadQueue.h"
+#include "base/Ref.h"
 
+#include <functional>
 #include <memory>
 
 namespace testing_support {
 
 namespace {
 
-AdFuture completeLater(int error, const std::string& message) {
+using Answers = RecordingAdsService::Answers;
+
+// Runs fn on a thread of its own and waits for it, so the other thread's calls never
+// overlap the main thread's.
+void onOtherThread(const std::function<void()>& fn) { std::thread(fn).join(); }
+
+AdFuture completeLater(Answers answers, int error, const std::string& message) {
+  if (answers == Answers::EMPTY) return AdFuture();
   AdFuture future = AdFuture::makePending();
-  engine::MainThreadQueue::getInstance().post([future, error, message] { future.complete(error, message); });
+  engine::MainThreadQueue::getInstance().post([future, error, message, answers] {
+    if (answers == Answers::OTHER_THREAD) {
+      onOtherThread([&] { future.complete(error, message); });
+    } else {
+      future.complete(error, message);
+    }
+  });
   return future;
 }
 
-AdFuture loadResult(bool fill) {
-  return fill ? completeLater(AdFuture::ERROR_NONE, "") : completeLater(AdFuture::ERROR_NO_FILL, "no fill");
+AdFuture loadResult(Answers answers, bool fill) {
+  if (answers == Answers::EMPTY_LOAD) return AdFuture();
+  return fill ? completeLater(answers, AdFuture::ERROR_NONE, "")
+              : completeLater(answers, AdFuture::ERROR_NO_FILL, "no fill");
 }
+
+Answers initialiseAnswers(Answers answers) { return answers == Answers::EMPTY_LOAD ? Answers::QUEUED : answers; }
 
 class RecordingBannerView : public AdBannerView {
  public:
   explicit RecordingBannerView(RecordingAdsService& service) : _service(service) {}
   AdFuture initialize(void*, const std::string& adUnitId, int width, int height) override {
     _service.record("banner.initialize " + adUnitId + " " + std::to_string(width) + "x" + std::to_string(height));
-    return completeLater(AdFuture::ERROR_NONE, "");
+    return completeLater(initialiseAnswers(_service.answers()), AdFuture::ERROR_NONE, "");
   }
   AdFuture loadAd() override {
     _service.record("banner.loadAd");
-    return loadResult(_service.fills());
+    return loadResult(_service.answers(), _service.fills());
   }
   void show() override { _service.record("banner.show"); }
   void hide() override { _service.record("banner.hide"); }
@@ -51,7 +70,7 @@ class RecordingInterstitial : public AdInterstitial {
   }
   AdFuture initialize(void*, const std::string& adUnitId) override {
     _service.record("interstitial.initialize " + adUnitId);
-    return completeLater(AdFuture::ERROR_NONE, "");
+    return completeLater(initialiseAnswers(_service.answers()), AdFuture::ERROR_NONE, "");
   }
   void setListener(AdPresentationListener* listener) override {
     _service.record("interstitial.setListener");
@@ -60,7 +79,7 @@ class RecordingInterstitial : public AdInterstitial {
   AdFuture loadAd() override {
     _service.record("interstitial.loadAd");
     _loaded = _service.fills();
-    return loadResult(_loaded);
+    return loadResult(_service.answers(), _loaded);
   }
   void show() override {
     _service.record("interstitial.show");
@@ -79,12 +98,28 @@ class RecordingInterstitial : public AdInterstitial {
 
  private:
   void notify(AdPresentationListener::State state) {
-    if (_listener) _listener->onPresentationStateChanged(this, state);
+    if (!_listener) return;
+    auto call = [this, state] {
+      auto* counted = dynamic_cast<engine::Ref*>(_listener);
+      const unsigned before = counted ? counted->getReferenceCount() : 0;
+      _listener->onPresentationStateChanged(this, state);
+      if (counted && counted->getReferenceCount() != before) ++_service._listenerCountChanges;
+    };
+    if (_service.answers() == Answers::OTHER_THREAD) {
+      onOtherThread(call);
+    } else {
+      call();
+    }
   }
   RecordingAdsService& _service;
   AdPresentationListener* _listener = nullptr;
   bool _loaded = false;
 };
+
+void RecordingAdsService::record(const std::string& call) {
+  if (std::this_thread::get_id() != _mainThread) ++_offMainThread;
+  _calls.push_back(call);
+}
 
 bool RecordingAdsService::dismissInterstitial() {
   if (!_showing) return false;

@@ -76,6 +76,7 @@ bool GameScene::init() {
   playing = false;
   _state = State::LOADING;
   listenForBack();
+  PlayData::getInstance()->setAutoPlay(false);  // until setAutoPlay says otherwise
   _environment = installedEnvironment();
   if (!_environment) {
     refuse("the game is not set up to play");
@@ -375,6 +376,7 @@ void GameScene::nextScene(const std::string& name) {
 
 void GameScene::setAutoPlay(int offsetMs) {
   _autoPlay = true;
+  PlayData::getInstance()->setAutoPlay(true);
   _autoPlayOffset = offsetMs;
 }
 

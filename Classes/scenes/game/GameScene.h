@@ -80,7 +80,8 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void updateSkinDirectory();      // loader thread: copies the chosen skin's files
   static constexpr const char* SKIN_DIRECTORY = "runtime/skins/";
 
-  // Synthetic touches for --autoplay, stepped every playing frame before the judge.
+  // Synthetic touches for --autoplay, stepped every playing frame before the judge;
+  // PlayData marks the play as autoplayed, so its result is never stored.
   void setAutoPlay(int offsetMs);
 
   State getState() const { return _state; }

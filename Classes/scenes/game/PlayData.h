@@ -89,6 +89,9 @@ class PlayData {
   void setRetry(bool retry) { _retry = retry; }
   int getPlayCount() const { return _playCount; }
   void increasePlayCount() { ++_playCount; }
+  // The game pressed the notes itself: the result is shown but never counted or stored.
+  bool isAutoPlay() const { return _autoPlay; }
+  void setAutoPlay(bool autoPlay) { _autoPlay = autoPlay; }
 
  private:
   PlayData() = default;
@@ -109,5 +112,6 @@ class PlayData {
   int64_t _maxCombo = 743;
   RESULT_TYPE _result = RESULT_CLEARED;
   bool _retry = false;
+  bool _autoPlay = false;
   int _playCount = 0;
 };

@@ -1,6 +1,7 @@
-// ResultSceneTest.cpp: the count-up's frames and ticks, the best-result store and
-// the new-record rule, the interstitial interval with the recording ads service,
-// and the share text.
+// ResultSceneTest.cpp: the count-up's frames and ticks, what the screen shows of the
+// play, the best-result store and the new-record rule with its animation and sounds,
+// an autoplay kept out of the store, the interstitial interval and careless ad
+// answers with the recording ads service, and the share text.
 #include "ScreensTestEnv.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "scenes/ScoreIncrementer.h"
 #include "scenes/SelectScene.h"
 #include "support/RecordingAdsService.h"
+#include "support/SoundWatch.h"
+#include "ui/ImageView.h"
 #include "ui/Text.h"
 
 class ScoreIncrementerTest : public ScreensTestEnv {
@@ -102,6 +105,20 @@ class ResultSceneTest : public ScreensTestEnv {
     return running() && !running()->getChildren().empty() &&
            dynamic_cast<SelectScene*>(running()->getChildren()[0]) != nullptr;
   }
+  static std::string label(engine::Node* top, const std::string& path) {
+    auto* text = dynamic_cast<engine::Text*>(top->getChildByPath(path));
+    return text ? text->getString() : "(no label " + path + ")";
+  }
+  // Frames, each followed by one block of sound, as in a headless run of the game.
+  static void framesWithSound(testing_support::SoundWatch& sounds, int n) {
+    for (int i = 0; i < n; ++i) {
+      frames(1);
+      sounds.mix();
+    }
+  }
+  // Up to the reveal, the middle panel's "show" and the record's "open" after it.
+  static constexpr int FRAMES_TO_RECORD = 15 + 30 + 15 + 30 + 30 + 40;
+
   int interstitials() const {
     return static_cast<int>(std::count_if(ads->calls().begin(), ads->calls().end(), [](const std::string& call) {
       return call.rfind("interstitial.initialize", 0) == 0;
@@ -130,6 +147,82 @@ TEST_F(ResultSceneTest, CountsUpStoresTheBestAndRevealsTheButtons) {
   auto* level = dynamic_cast<engine::Text*>(result->getNode("top")->getChildByPath("middleNode/diff/txt_level"));
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->getString(), "9");
+}
+
+TEST_F(ResultSceneTest, TheScreenShowsTheCountsThePictureAndTheFullComboOfThePlay) {
+  struct Case {
+    DIFFICULTY difficulty;
+    int64_t perfect, great, good, miss, maxCombo;
+    const char* picture;
+    bool fullCombo;
+  } cases[] = {
+      {DIFFICULTY_NORMAL, 50, 30, 15, 5, 60, "resources/label_result_normal.png", false},  // a miss: no mark
+      {DIFFICULTY_HARD, 70, 20, 10, 0, 100, "resources/label_result_hard.png", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    PlayData::getInstance()->setDifficulty(c.difficulty);
+    PlayData::getInstance()->setResult(RESULT_CLEARED, 100, c.perfect, c.great, c.good, c.miss, c.maxCombo);
+    engine::Node* top = show()->getNode("top");
+    EXPECT_EQ(label(top, "middleNode/txtPerfect"), std::to_string(c.perfect));
+    EXPECT_EQ(label(top, "middleNode/txtGreat"), std::to_string(c.great));
+    EXPECT_EQ(label(top, "middleNode/txtGood"), std::to_string(c.good));
+    EXPECT_EQ(label(top, "middleNode/txtNg"), std::to_string(c.miss));
+    EXPECT_EQ(label(top, "middleNode/txtCombo"), std::to_string(c.maxCombo));
+    EXPECT_EQ(label(top, "middleNode/txtTotalNotes"), "/100");
+    auto* mode = dynamic_cast<engine::ImageView*>(top->getChildByPath("header/imgMode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getTexture(), c.picture);
+    EXPECT_EQ(top->getChildByPath("middleNode/fullcomboNode")->isVisible(), c.fullCombo);
+  }
+}
+
+TEST_F(ResultSceneTest, ANewRecordOpensTheRecordAfterTheRevealWithTheClearSound) {
+  testing_support::SoundWatch sounds;
+  PlayData::getInstance()->setResult(RESULT_CLEARED, 100, 80, 10, 5, 5, 60);
+  const int64_t total = PlayData::getInstance()->getTotalScore();
+  for (bool newRecord : {true, false}) {  // the second play's equal total is no record
+    SCOPED_TRACE(newRecord ? "new record" : "equal to the best");
+    sounds.forget();
+    ResultScene* result = show();
+    ASSERT_EQ(result->isNewRecord(), newRecord);
+    engine::Node* record = result->getNode("record");
+    EXPECT_EQ(record->getChildByName("newRecord")->isVisible(), newRecord);
+    framesWithSound(sounds, FRAMES_TO_RECORD);
+    ASSERT_TRUE(result->isRevealed());
+    EXPECT_GT(sounds.started("point"), 0) << "the count-up ticks";
+    EXPECT_EQ(sounds.started("rank"), 1);
+    EXPECT_EQ(sounds.started("clear"), newRecord ? 1 : 0);
+    EXPECT_EQ(record->getOpacity(), newRecord ? 255 : 0) << "the record's \"open\" fades it in";
+    EXPECT_EQ(PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD).score, total);
+  }
+}
+
+TEST_F(ResultSceneTest, AnAutoplayIsMarkedAndLeavesTheStoreAndThePlayCountAlone) {
+  testing_support::SoundWatch sounds;
+  PlayData* play = PlayData::getInstance();
+  const std::string key = PlayerData::makePlayResultKey(501, DIFFICULTY_HARD);
+  play->setAutoPlay(true);
+  play->setResult(RESULT_PFC, 100, 100, 0, 0, 0, 100);
+  ResultScene* autoplayed = show();
+  EXPECT_EQ(play->getPlayCount(), 0);
+  EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey(key.c_str()), "") << "nothing was written";
+  EXPECT_FALSE(autoplayed->isNewRecord());
+  engine::Node* top = autoplayed->getNode("top");
+  EXPECT_FALSE(top->getChildByPath("record/newRecord")->isVisible());
+  EXPECT_TRUE(top->getChildByName(ResultScene::AUTO_PLAY_MARK)->isVisible());
+  framesWithSound(sounds, FRAMES_TO_RECORD);
+  EXPECT_TRUE(autoplayed->isRevealed()) << "the count-up and the buttons come all the same";
+  EXPECT_EQ(sounds.started("clear"), 0);
+
+  // The player's own play next: counted, stored, a record, and no mark.
+  play->setAutoPlay(false);
+  play->setResult(RESULT_CLEARED, 100, 90, 10, 0, 0, 100);
+  ResultScene* own = show();
+  EXPECT_EQ(play->getPlayCount(), 1);
+  EXPECT_EQ(PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD).score, play->getTotalScore());
+  EXPECT_TRUE(own->isNewRecord());
+  EXPECT_FALSE(own->getNode("top")->getChildByName(ResultScene::AUTO_PLAY_MARK)->isVisible());
 }
 
 TEST_F(ResultSceneTest, NewRecordOnlyForAHigherScoreThatIsNotAFail) {
@@ -187,6 +280,42 @@ TEST_F(ResultSceneTest, AShownAdLeavesOneSecondAfterItIsClosed) {
   EXPECT_FALSE(onSelect());
   frames(20);
   EXPECT_TRUE(onSelect());
+}
+
+// An SDK may hand back a future it never completes (an empty one), or answer on a
+// thread of its own: the screen still leaves, touches the ad only on the main thread,
+// and never counts a reference on the SDK's thread.
+TEST_F(ResultSceneTest, CarelessAdAnswersStillLeaveAndReachTheScreenOnTheMainThread) {
+  using Answers = testing_support::RecordingAdsService::Answers;
+  struct Case {
+    const char* name;
+    Answers answers;
+    bool fill;
+  } cases[] = {
+      {"empty initialise", Answers::EMPTY, false},
+      {"empty load", Answers::EMPTY_LOAD, false},
+      {"other thread, no fill", Answers::OTHER_THREAD, false},
+      {"other thread, shown and closed", Answers::OTHER_THREAD, true},
+  };
+  GameSettings::getInstance()->setValues(1, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto service = std::make_unique<testing_support::RecordingAdsService>(c.fill, c.answers);
+    ads = service.get();
+    FirebaseManager::getInstance()->setAdsService(std::move(service));
+    show()->next();
+    frames(10);
+    if (c.fill) {
+      EXPECT_TRUE(ads->dismissInterstitial()) << "the ad was shown";
+    }
+    EXPECT_TRUE(framesUntil([] { return onSelect(); }, 10));
+    EXPECT_EQ(interstitials(), 1);
+    EXPECT_EQ(ads->callsOffMainThread(), 0);
+    EXPECT_EQ(ads->listenerCountChanges(), 0);
+    // The screens with ads from this service (the select screen's banner) go before it does.
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    frames(2);
+  }
 }
 
 TEST_F(ResultSceneTest, ShareTextFillsEachPlaceholderOnce) {

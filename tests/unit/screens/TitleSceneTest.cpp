@@ -1,13 +1,17 @@
 // TitleSceneTest.cpp: data repair removes the cached files, counts a missing folder
-// as removed, tries every folder, and says in its dialog whether it worked.
+// as removed, tries every folder, and says in its dialog whether it worked; the
+// title music plays once while the title's "loop" animation repeats.
 #include "ScreensTestEnv.h"
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "layout/Timeline.h"
 #include "platform/Utils.h"
 #include "scenes/TitleScene.h"
+#include "sound/SoundManager.h"
+#include "support/SoundWatch.h"
 #include "ui/Text.h"
 
 class TitleSceneTest : public ScreensTestEnv {};
@@ -58,4 +62,27 @@ TEST_F(TitleSceneTest, TheTitleShowsTheVersionAndHidesTheUserDeletion) {
   auto* version = dynamic_cast<engine::Text*>(layout->getChildByName("txtVersion"));
   EXPECT_EQ(version->getString(), std::string(build_settings::VERSION) + "(" + std::to_string(build_settings::BUILD_CODE) + ")");
   EXPECT_FALSE(layout->getChildByName("btnDeleteUser")->isVisible());
+}
+
+TEST_F(TitleSceneTest, TheTitleMusicPlaysOnceWhileTheLoopAnimationRepeats) {
+  testing_support::SoundWatch sounds;
+  TitleScene* title = TitleScene::create();
+  host->addChild(title);
+  sounds.mix();
+  std::shared_ptr<sound::SoundSource> music = SoundManager::getInstance()->getBgm();
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(music->isPlay());
+  // The whole music and a second more, block by block as the device would ask.
+  const long long blocks = (static_cast<long long>(music->getBuffer()->getSampleLength()) + 48000) / 384;
+  for (long long i = 0; i < blocks && music->isPlay(); ++i) sounds.mix();
+  EXPECT_TRUE(music->isStop()) << "still playing at " << music->getCurrentTime() << " ms: it loops";
+
+  frames(200);  // "open" is 40 frames
+  engine::Timeline* timeline = nullptr;
+  for (engine::Action* action : title->getChildByName("title")->getRunningActions())
+    if (auto* found = dynamic_cast<engine::Timeline*>(action)) timeline = found;
+  ASSERT_NE(timeline, nullptr);
+  EXPECT_TRUE(timeline->isPlaying());
+  EXPECT_TRUE(timeline->isLooping());
+  EXPECT_TRUE(Utils::isBetweenAnimation(timeline, "loop"));
 }

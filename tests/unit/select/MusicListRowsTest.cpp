@@ -1,9 +1,10 @@
-// MusicListRowsTest.cpp: row placement, the curve, the lending of the 16 views, and
-// what a row view shows.
+// MusicListRowsTest.cpp: row placement, the curve, the lending of the 16 views, what a
+// row view shows, and the one button sound of a tap.
 #include "SelectTestEnv.h"
 
 #include "scenes/MusicListItem.h"
 #include "scenes/MusicListItemManager.h"
+#include "support/SoundWatch.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
 
@@ -152,4 +153,40 @@ TEST_F(MusicListRows, ArtistAndFolderRowsShowTheirCounts) {
   part = manager->getRow(0)->getView()->getChildByName("folder");
   EXPECT_EQ(dynamic_cast<engine::Text*>(part->getChildByName("index"))->getString(), "あ");
   EXPECT_EQ(dynamic_cast<engine::Text*>(part->getChildByName("txtSubtitle"))->getString(), "2曲");
+}
+
+// The rows sound their own taps. The buttons' click sound, copied from the start-up
+// default, would sound a tap a second time and a drag that ends on the row once.
+TEST_F(MusicListRows, ATapAsksForTheButtonSoundOnceAndADragNotAtAll) {
+  testing_support::SoundWatch sounds;  // first: buttons copy the click sound as they are built
+  engine::Scene* scene = engine::Scene::create();
+  runScene(scene);
+  MusicListItemManager* rows = MusicListItemManager::create();
+  ASSERT_NE(rows, nullptr);
+  rows->setMinimumHeight(540);
+  scene->addChild(rows);
+  int selects = 0;
+  rows->setSelectHandler([&selects](const std::string&, bool) { ++selects; });
+  rows->setup(folderOf(3), nullptr);
+  rows->update(0);
+  struct Case {
+    const char* name;
+    engine::Vec2 drag;
+    size_t requests;
+    int selects;
+  } cases[] = {
+      {"tap", {0, 0}, 1, 1},
+      {"drag of 40 that ends on the row", {40, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selects = 0;
+    sounds.forget();
+    const size_t before = testing_support::SoundWatch::queued();
+    tap(rows->getRow(0)->getView()->getChildByPath("music/button"), c.drag);
+    EXPECT_EQ(testing_support::SoundWatch::queued() - before, c.requests);
+    sounds.mix();
+    EXPECT_EQ(sounds.started("button"), static_cast<int>(c.requests));
+    EXPECT_EQ(selects, c.selects);
+  }
 }
