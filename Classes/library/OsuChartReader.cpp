@@ -26,6 +26,9 @@ constexpr int kTypeHold = 128;
 constexpr int kEffectOmitFirstBar = 8;
 constexpr int kDefaultMeter = 4;
 constexpr double kMinBeatMs = 20.0;  // faster points get no lines: they would be a solid band
+// Hours of lines at a brisk tempo; a chart's track holds no more (a stray far-off note
+// must not cost a play hundreds of megabytes of events).
+constexpr size_t kMaxLines = 100000;
 // A time beyond a day is garbage; within it every time fits the play's 32-bit milliseconds.
 constexpr double kMaxTimeMs = 24.0 * 3600 * 1000;
 constexpr int64_t kMaxLeadInMs = 60000;  // the play holds the lead-in's silence in memory
@@ -292,14 +295,18 @@ int keepPlayableNotes(std::vector<imported_note_t>& notes) {
   return static_cast<int>(before - notes.size());
 }
 
-// Bar and beat lines of each point up to the next point or endMs; returns the points
-// too fast to get any.
-int addLines(const std::vector<timing_point_t>& points, int64_t endMs, imported_chart_t& chart) {
-  int fastPoints = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
+struct lines_made_t {
+  int fastPoints = 0;      // points too fast to get lines
+  std::optional<int64_t> stoppedAt;  // where kMaxLines was reached
+};
+
+// Bar and beat lines of each point up to the next point or endMs.
+lines_made_t addLines(const std::vector<timing_point_t>& points, int64_t endMs, imported_chart_t& chart) {
+  lines_made_t made;
+  for (size_t i = 0; i < points.size() && !made.stoppedAt; ++i) {
     const timing_point_t& point = points[i];
     if (point.beatMs < kMinBeatMs) {
-      ++fastPoints;
+      ++made.fastPoints;
       continue;
     }
     const double stop = i + 1 < points.size() ? points[i + 1].timeMs : std::numeric_limits<double>::infinity();
@@ -307,6 +314,10 @@ int addLines(const std::vector<timing_point_t>& points, int64_t endMs, imported_
       // From the point each time, so that rounding never accumulates.
       const double time = point.timeMs + static_cast<double>(beat) * point.beatMs;
       if (time >= stop || time > static_cast<double>(endMs)) break;
+      if (chart.barTimesMs.size() + chart.beatTimesMs.size() >= kMaxLines) {
+        made.stoppedAt = std::llround(time);
+        break;
+      }
       if (beat % point.meter != 0) {
         chart.beatTimesMs.push_back(std::llround(time));
       } else if (beat > 0 || !point.omitFirstBar) {
@@ -320,7 +331,7 @@ int addLines(const std::vector<timing_point_t>& points, int64_t endMs, imported_
   bars.erase(std::unique(bars.begin(), bars.end()), bars.end());
   beats.erase(std::unique(beats.begin(), beats.end()), beats.end());
   std::erase_if(beats, [&](int64_t time) { return std::binary_search(bars.begin(), bars.end(), time); });
-  return fastPoints;
+  return made;
 }
 
 void addTempos(const std::vector<timing_point_t>& points, imported_chart_t& chart) {
@@ -391,7 +402,7 @@ imported_chart_t chartOf(osu_file_t& file, std::string_view fileName) {
   chart.level = OsuChartReader::densityLevel(chart.notes);
   std::stable_sort(file.points.begin(), file.points.end(),
                    [](const timing_point_t& a, const timing_point_t& b) { return a.timeMs < b.timeMs; });
-  const int fastPoints = addLines(file.points, chartEndMs(chart.notes), chart);
+  const lines_made_t lines = addLines(file.points, chartEndMs(chart.notes), chart);
   addTempos(file.points, chart);
 
   auto& remarks = chart.remarks;
@@ -400,7 +411,10 @@ imported_chart_t chartOf(osu_file_t& file, std::string_view fileName) {
                       " first-line=" + std::to_string(file.firstMalformedLine));
   }
   if (file.inheritedPoints > 0) remarks.push_back(counted("ignored=scroll-speed-points", file.inheritedPoints));
-  if (fastPoints > 0) remarks.push_back(counted("no-lines=fast-timing-points", fastPoints));
+  if (lines.fastPoints > 0) remarks.push_back(counted("no-lines=fast-timing-points", lines.fastPoints));
+  if (lines.stoppedAt) {
+    remarks.push_back("stopped=lines at=" + std::to_string(*lines.stoppedAt) + " count=" + std::to_string(kMaxLines));
+  }
   if (file.droppedObjects > 0) remarks.push_back(counted("dropped=sliders-spinners", file.droppedObjects));
   if (overlapping > 0) remarks.push_back(counted("dropped=overlapping-notes", overlapping));
   if (file.zeroHolds > 0) remarks.push_back(counted("changed=zero-length-holds", file.zeroHolds) + " to=tap");

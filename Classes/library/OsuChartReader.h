@@ -9,7 +9,8 @@
 // could not be played apart from it). Uninherited timing points give the tempos and the lines: from
 // each point, a line every beat until the next point or the end of the chart, every
 // meter-th one (the point's first included, unless its "omit first bar line" effect is
-// set) a bar line. Points faster than one beat per 20 ms (tempo tricks) get no lines.
+// set) a bar line. Points faster than one beat per 20 ms (tempo tricks) get no lines,
+// and a chart gets at most 100,000 lines.
 // Inherited points only change the scroll speed, which our play does not: ignored.
 // Every such change is named in a chart remark; a malformed line is skipped and counted.
 //

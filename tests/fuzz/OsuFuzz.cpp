@@ -49,7 +49,7 @@ void checkChart(const library::imported_chart_t& chart) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const library::read_result_t result = library::OsuChartReader::read(text, "fuzz.osu");
-  check(result.ok != result.skips.empty());
+  check(result.ok == result.skips.empty());  // one file: its chart, or why not
   check(result.ok == !result.music.charts.empty());
   check(result.music.leadInMs >= 0);
   for (const auto& chart : result.music.charts) checkChart(chart);

@@ -207,6 +207,14 @@ TEST(OsuChartReader, FastTimingPointsGetNoLinesAndAHugeLeadInIsClamped) {
                                                      "clamped=lead-in from=100000 to=60000"}));
 }
 
+TEST(OsuChartReader, AFarOffNoteDoesNotMakeEndlessLines) {
+  const read_result_t result = OsuChartReader::read(maniaFile("36,192,1000,1,0\n36,192,86000000,1,0\n"), "far.osu");
+  const auto& chart = onlyChart(result);
+  EXPECT_EQ(chart.barTimesMs.size() + chart.beatTimesMs.size(), 100000u);
+  EXPECT_EQ(chart.beatTimesMs.back(), 49999500);
+  EXPECT_EQ(chart.remarks, std::vector<std::string>{"stopped=lines at=50000000 count=100000"});
+}
+
 TEST(OsuChartReader, ByteOrderMarkAndCrlfReadAsThePlainFile) {
   const std::string plain = readFixture("seven_keys.osu");
   std::string windows = "\xEF\xBB\xBF";
