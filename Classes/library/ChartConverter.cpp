@@ -81,7 +81,7 @@ std::shared_ptr<SequenceData> ChartConverter::convert(const imported_chart_t& no
   std::map<int, EventList> tracks;
   tracks[0] = commonEvents(normal);
   tracks[DIFFICULTY_NORMAL] = noteEvents(normal);
-  tracks[DIFFICULTY_HARD] = hard ? noteEvents(*hard) : EventList();
+  if (hard) tracks[DIFFICULTY_HARD] = noteEvents(*hard);
   auto chart = std::make_shared<SequenceData>();
   if (chart->loadTracks(std::move(tracks)) != SequenceData::LOAD_OK) return nullptr;
   return chart;

@@ -15,7 +15,8 @@ namespace library {
 class ChartConverter {
  public:
   // A chart whose track 1 (DIFFICULTY_NORMAL) holds `normal` and track 2 (DIFFICULTY_HARD)
-  // `hard`, or nothing when hard is null. The charts of one music share its timing, so
+  // `hard`; without `hard` there is no track 2, and the play refuses that difficulty as
+  // it does for a package without one. The charts of one music share its timing, so
   // track 0 is taken from `normal`. Null when the result is not a usable chart.
   static std::shared_ptr<SequenceData> convert(const imported_chart_t& normal,
                                                const imported_chart_t* hard = nullptr);

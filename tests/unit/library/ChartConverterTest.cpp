@@ -86,8 +86,8 @@ TEST(ChartConverter, TwoChartsFillNormalAndHard) {
   EXPECT_EQ(both->getNoteNum(DIFFICULTY_NORMAL), 5);
   EXPECT_EQ(both->getNoteNum(DIFFICULTY_HARD), 7);
   auto one = ChartConverter::convert(groupedChart());
-  ASSERT_TRUE(one && one->isUsable());  // hard is there, and empty
-  EXPECT_EQ(one->getNoteNum(DIFFICULTY_HARD), 0);
+  ASSERT_TRUE(one && one->isUsable());
+  EXPECT_EQ(one->tracks.count(DIFFICULTY_HARD), 0u);  // a difficulty the play refuses
 }
 
 // The judge and the autoplayer on a chart read from a file, through the touch
