@@ -155,12 +155,28 @@ int SequenceData::loadText(const char* text) {
     if (tracks.size() >= MAX_TRACKS) break;  // later tracks are ignored
     usable = loadTrack(*track, tracks) && usable;
   }
-  const auto common = tracks.find(0);
-  if (common == tracks.end() || !common->second) {
-    engine::log(kTag, "chart has no track 0");
-    usable = false;
-  }
+  usable = hasCommonTrack() && usable;
   return usable ? LOAD_OK : LOAD_UNUSABLE;
+}
+
+int SequenceData::loadTracks(std::map<int, EventList> events) {
+  tracks.clear();
+  for (auto& [number, made] : events) {
+    if (tracks.size() >= MAX_TRACKS) break;
+    auto list = std::make_shared<EventList>(std::move(made));
+    pairLongNotes(*list);
+    linkSameTimeGroups(*list);
+    tracks[number] = std::move(list);
+  }
+  _loadResult = hasCommonTrack() ? LOAD_OK : LOAD_UNUSABLE;
+  return _loadResult;
+}
+
+bool SequenceData::hasCommonTrack() const {
+  const auto common = tracks.find(0);
+  if (common != tracks.end() && common->second) return true;
+  engine::log(kTag, "chart has no track 0");
+  return false;
 }
 
 void SequenceData::reset() {

@@ -79,6 +79,11 @@ class SequenceData {
   // Parses a whole NUL-terminated chart text. Returns LOAD_OK, LOAD_MALFORMED or LOAD_UNUSABLE.
   int load(const char* text);
 
+  // Takes tracks whose events were made elsewhere (a converted outside chart) in
+  // place of the current ones, and pairs and links each as load does. Returns
+  // LOAD_OK, or LOAD_UNUSABLE when track 0 is missing.
+  int loadTracks(std::map<int, EventList> events);
+
   // Whether the last load gave LOAD_OK: track 0 exists and nothing was lost. A play
   // refuses a chart that is not usable.
   bool isUsable() const { return _loadResult == LOAD_OK; }
@@ -114,6 +119,7 @@ class SequenceData {
 
  private:
   int loadText(const char* text);
+  bool hasCommonTrack() const;  // track 0 (logs when it is missing)
   float calcLineRate(int64_t now, bool barsOnly);
 
   int _loadResult = LOAD_UNUSABLE;  // nothing loaded yet
