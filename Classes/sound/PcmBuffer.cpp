@@ -22,7 +22,8 @@ std::shared_ptr<PcmBuffer> PcmBuffer::create(std::unique_ptr<int16_t[]> samples,
 std::unique_ptr<int16_t[]> PcmBuffer::allocate(int64_t frames, int channels) {
   // Buffers index their samples with int (frames x channels).
   if (frames < 0 || channels <= 0 || frames > INT32_MAX / channels) return nullptr;
-  return std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[static_cast<size_t>(std::max<int64_t>(frames * channels, 1))]);
+  const auto count = static_cast<size_t>(std::max<int64_t>(frames * channels, 1));
+  return std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[count]);
 }
 
 }  // namespace sound

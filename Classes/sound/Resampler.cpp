@@ -135,7 +135,9 @@ bool convertAll(const conversion_t& c, std::vector<segment_t>& segments) {
   workers.reserve(segments.size());  // nothing may throw once a worker runs
   size_t started = 1;
   try {
-    for (; started < segments.size(); ++started) workers.emplace_back(runSegment, std::cref(c), std::ref(segments[started]));
+    for (; started < segments.size(); ++started) {
+      workers.emplace_back(runSegment, std::cref(c), std::ref(segments[started]));
+    }
   } catch (const std::system_error&) {
     // No more threads: the segments left are converted on this one.
   }

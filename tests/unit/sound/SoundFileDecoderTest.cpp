@@ -13,6 +13,7 @@
 #include "sound/Resampler.h"
 #include "sound/SoundFileDecoder.h"
 #include "support/TestPaths.h"
+#include "support/ToneFit.h"
 
 using namespace sound_test;
 using sound::SoundFileDecoder;
@@ -32,51 +33,11 @@ std::vector<int16_t> samplesOf(const sound::SoundBuffer& buffer) {
   return s ? std::vector<int16_t>(s, s + n) : std::vector<int16_t>{};
 }
 
-// How far one channel of a stereo buffer is from a pure tone of hz: the power left after
-// fitting a sine, a cosine and an offset at hz over the middle, against the fitted tone's
-// power, in dB. A tone played at another speed leaves nearly all of it (about 0 dB).
+// THD+N of one channel of a stereo buffer at hz over its middle (see ToneFit.h).
 double toneResidualDb(const sound::SoundBuffer& buffer, int channel, double hz) {
   const int rate = buffer.getInfo()->rate;
-  const int64_t begin = rate / 10;
-  const int64_t end = buffer.getSampleLength() - rate / 10;
-  const int16_t* s = buffer.getSamples();
-  double a[3][3] = {}, b[3] = {};
-  auto basis = [&](int64_t f, double* v) {
-    const double w = 2 * M_PI * hz * static_cast<double>(f) / rate;
-    v[0] = std::sin(w);
-    v[1] = std::cos(w);
-    v[2] = 1.0;
-  };
-  for (int64_t f = begin; f < end; ++f) {
-    double v[3];
-    basis(f, v);
-    for (int r = 0; r < 3; ++r) {
-      b[r] += v[r] * s[2 * f + channel];
-      for (int c = 0; c < 3; ++c) a[r][c] += v[r] * v[c];
-    }
-  }
-  for (int p = 0; p < 3; ++p) {  // Gaussian elimination; the basis is well conditioned
-    for (int r = p + 1; r < 3; ++r) {
-      const double k = a[r][p] / a[p][p];
-      for (int c = 0; c < 3; ++c) a[r][c] -= k * a[p][c];
-      b[r] -= k * b[p];
-    }
-  }
-  double x[3];
-  for (int r = 2; r >= 0; --r) {
-    double sum = b[r];
-    for (int c = r + 1; c < 3; ++c) sum -= a[r][c] * x[c];
-    x[r] = sum / a[r][r];
-  }
-  double tone = 0, rest = 0;
-  for (int64_t f = begin; f < end; ++f) {
-    double v[3];
-    basis(f, v);
-    const double fit = x[0] * v[0] + x[1] * v[1];
-    tone += fit * fit;
-    rest += std::pow(s[2 * f + channel] - fit - x[2], 2);
-  }
-  return 10 * std::log10(rest / tone);
+  return testing_support::toneResidualDb(buffer.getSamples(), 2, channel, rate / 10,
+                                         buffer.getSampleLength() - rate / 10, rate, hz);
 }
 
 // writeToneWav's tones: channel 0 at hz, channel 1 (if any) at twice hz.
@@ -113,7 +74,8 @@ std::vector<unsigned char> makeExtensibleWav(int channels, int rate, int bits, u
   putU16(v, static_cast<uint32_t>(bits));
   putU32(v, 3);  // front left and right
   putU16(v, subTag);
-  const unsigned char guidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  const unsigned char guidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   v.insert(v.end(), guidRest, guidRest + 14);
   putTag(v, "data");
   putU32(v, static_cast<uint32_t>(data.size()));
@@ -395,7 +357,8 @@ TEST_F(SoundFileDecoderTest, DamagedOrForeignFilesAreRefused) {
   };
   if (haveLame_) {
     auto music = readFile(mp3(tone(44100, 2, 1.0, 1000)));
-    cases.push_back({"MP3 cut inside its first frames", std::vector<unsigned char>(music.begin(), music.begin() + 300)});
+    music.resize(300);
+    cases.push_back({"MP3 cut inside its first frames", music});
   }
   if (haveOggenc_) {
     const std::string wav = tone(44100, 1, 1.0, 500);
