@@ -171,8 +171,9 @@ void BM_MixBlockWhileReleasing(benchmark::State& state) {
     const double block = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(block);
     worst = std::max(worst, block);
+    sound::SoundNodePool::getInstance()->freeSweptNodes();  // the main thread's part, outside the block
   }
-  state.counters["worst_ms"] = worst * 1000.0;
+  state.counters["worst_us"] = worst * 1e6;
   sound::Sound::getInstance()->finalize();
   sound::SoundNodePool::releaseInstance();
   sound::Sound::releaseInstance();
