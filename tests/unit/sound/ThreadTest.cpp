@@ -72,6 +72,8 @@ class ThreadNotingBuffer : public sound::WaveBuffer {
 
 TEST_F(ThreadTest, SweptSourcesAndBuffersAreFreedOffTheAudioThread) {
   ThreadNotingBuffer::mainThread = std::this_thread::get_id();
+  ThreadNotingBuffer::freedOnMain = 0;
+  ThreadNotingBuffer::freedElsewhere = 0;
   std::vector<unsigned char> image = makeWavImage(2, 48000, std::vector<int16_t>(2 * 4000, 100));
   std::atomic<bool> done{false};
   std::thread audio([&] {
