@@ -1,6 +1,6 @@
 // GameApp.cpp: launch in its fixed order, the two ways in (the screens from the
-// logo, or one music's play at once), the per-frame work (headless sound, the
-// script), background, foreground and shutdown.
+// logo, or one music's play at once), the per-frame work (headless sound, freeing
+// released sounds, the script), background, foreground and shutdown.
 #include "platform/GameApp.h"
 
 #include <cstdio>
@@ -258,6 +258,8 @@ void GameApp::frameWork() {
       device->renderForTime(1, static_cast<int64_t>(1.0 / interval + 0.5));
     }
   }
+  // The sources the audio thread let go of are freed here, outside its blocks.
+  sound::SoundNodePool::getInstance()->freeSweptNodes();
   if (_script) _script->step();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Utils.h"
 #include "scenes/GameConfigs.h"
 #include "scenes/Common.h"
+#include "sound/Sound.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
@@ -74,8 +75,21 @@ bool ConfigScene::init() {
   buildSkinTab();
   buildGameRows();
   wireButtons();
+  addSoundNotice();
   showGameTab();
   return true;
+}
+
+void ConfigScene::addSoundNotice() {
+  if (!sound::Sound::getInstance()->isOutputUnavailable()) return;
+  engine::Text* notice = engine::Text::create(SOUND_NOTICE_TEXT, "", 14.0f);
+  if (!notice) return;
+  notice->setName(SOUND_NOTICE);
+  notice->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
+  notice->setTextColor({240, 244, 255, 255});
+  notice->setAnchorPoint({0.5f, 0.5f});
+  notice->setPosition(670.0f, 505.0f);  // in the header, between the tab buttons and reset
+  _layout->addChild(notice);
 }
 
 void ConfigScene::fillJudgeSeOptions() {

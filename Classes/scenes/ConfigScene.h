@@ -1,6 +1,7 @@
 // ConfigScene.h: the settings screen, pushed over the music select screen. The game
 // tab edits the play options (stored only by the back button); the skin tab chooses a
-// theme or one part per skin part type (stored at each tap). Main thread only.
+// theme or one part per skin part type (stored at each tap). Without a working
+// audio output a short notice in the header says the game runs silently. Main thread only.
 #pragma once
 
 #include "base/Layer.h"
@@ -50,6 +51,9 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* DROPDOWN_LAYOUT = "res/config/thumbnailList.csb";
   static constexpr const char* THEME_LAYOUT = "res/config/thumbTheme.csb";
   static constexpr const char* PARTS_LAYOUT = "res/config/thumbParts.csb";
+  // Shown in the header when the sound engine found no working audio output.
+  static constexpr const char* SOUND_NOTICE = "txtSoundNotice";
+  static constexpr const char* SOUND_NOTICE_TEXT = "サウンド出力を利用できません\n音なしで動作しています";
 
  private:
   ConfigScene() = default;
@@ -57,6 +61,7 @@ class ConfigScene : public engine::Layer {
   void buildSkinTab();
   void buildGameRows();
   void wireButtons();
+  void addSoundNotice();
   engine::Node* findRow(const char* key) const;
   void showThemes();
   void showParts(const std::string& type);

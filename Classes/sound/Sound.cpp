@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "base/Log.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceSilent.h"
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 
@@ -37,23 +39,35 @@ int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
   // The audio thread must never be the one that creates these.
   SoundCommandManager::getInstance();
   SoundNodePool::getInstance();
-  if (device == E_SOUND_DEVICE_VIRTUAL) {
-    _device = std::make_unique<SoundDeviceVirtual>(this);
-  } else {
-    _device = std::make_unique<SoundDeviceSDL>(this);
-  }
+  _device = makeDevice(device);
   int result = _device->initialize(&_format);
-  if (result != 0) {
-    // The device logged why. The virtual device keeps the engine whole: with
-    // nobody rendering it, commands wait and sources keep their state; a frame
-    // loop that renders it keeps the play clock running without a sound card.
-    _device = std::make_unique<SoundDeviceVirtual>(this);
-    _device->initialize(&_format);
+  _outputUnavailable = result != 0;
+  if (_outputUnavailable) {
+    // The device logged why. The game is timed by the mixed blocks, so something
+    // must still render them in real time or no play ever moves.
+    engine::log("SOUND", "sound output unavailable: the game runs silently");
+    _device = makeDevice(E_SOUND_DEVICE_SILENT);
+    if (_device->initialize(&_format) != 0) {
+      // Not even a thread: the virtual device keeps Sound usable (commands queue,
+      // sources keep their state) though nothing renders it.
+      _device = makeDevice(E_SOUND_DEVICE_VIRTUAL);
+      _device->initialize(&_format);
+    }
   }
   return result;
 }
 
+std::unique_ptr<SoundDevice> Sound::makeDevice(E_SOUND_DEVICE kind) {
+  switch (kind) {
+    case E_SOUND_DEVICE_VIRTUAL: return std::make_unique<SoundDeviceVirtual>(this);
+    case E_SOUND_DEVICE_SILENT: return std::make_unique<SoundDeviceSilent>(this);
+    case E_SOUND_DEVICE_SDL: break;
+  }
+  return std::make_unique<SoundDeviceSDL>(this);
+}
+
 void Sound::finalize() {
+  _outputUnavailable = false;
   if (!_device) return;
   _device->finalize();
   _device.reset();

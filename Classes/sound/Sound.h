@@ -6,7 +6,7 @@
 //   5. sweep the node pool
 //
 //   Sound
-//    +-- device (SoundDeviceSDL or SoundDeviceVirtual)
+//    +-- device (SoundDeviceSDL, SoundDeviceSilent or SoundDeviceVirtual)
 //    +-- _root (SoundMixer) -- sources
 //
 // Shutdown order (sources point at the root): finalize, SoundManager::releaseInstance,
@@ -31,10 +31,10 @@ class Sound : public ISoundCallback {
   static void releaseInstance();
 
   // Main thread, once at start-up: records the format, creates the command
-  // queue and the node pool, then opens the chosen device. A device that cannot
-  // open (no sound card) logs one line and is replaced by the virtual device:
-  // Sound stays usable (commands queue, sources keep their state), and a frame
-  // loop that renders getVirtualDevice() keeps sound time running silently.
+  // queue and the node pool, then opens the chosen device. An output that cannot
+  // open (no sound card, a driver that fails) is replaced, with a log line, by
+  // the silent device: blocks are still mixed in real time on their own thread,
+  // so the play clock runs and a play reaches its end without sound.
   // Returns the chosen device's result.
   int initialize(const sound_info_t* format, E_SOUND_DEVICE device = E_SOUND_DEVICE_SDL);
   void finalize();
@@ -50,13 +50,17 @@ class Sound : public ISoundCallback {
   SoundDevice* getDevice() const { return _device.get(); }
   // The virtual device when that is the one in use (headless runs, tests), else null.
   SoundDeviceVirtual* getVirtualDevice() const;
+  // The output asked for could not open and the silent device stands in for it.
+  bool isOutputUnavailable() const { return _outputUnavailable; }
 
  private:
   Sound();
+  std::unique_ptr<SoundDevice> makeDevice(E_SOUND_DEVICE kind);
 
   std::unique_ptr<SoundDevice> _device;
   std::shared_ptr<SoundMixer> _root;
   sound_info_t _format{48000, 16, 2};
+  bool _outputUnavailable = false;
 };
 
 }  // namespace sound

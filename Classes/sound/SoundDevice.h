@@ -11,6 +11,7 @@ namespace sound {
 enum E_SOUND_DEVICE {
   E_SOUND_DEVICE_SDL = 0,      // the SDL audio callback pulls blocks in real time
   E_SOUND_DEVICE_VIRTUAL = 1,  // no output; the owner renders blocks on demand
+  E_SOUND_DEVICE_SILENT = 2,   // no output; its own thread renders blocks in real time
 };
 
 class SoundDevice {

@@ -75,4 +75,14 @@ void SoundNode::leaveParent() {
   if (_parent) _parent->removeChild(this);
 }
 
+void SoundNode::leaveTree() {
+  SoundCommandManager::getInstance()->removeCommand(this);
+  leaveParent();
+  _parent = nullptr;
+  for (SoundNode* child : _children) {
+    if (child->_parent == this) child->_parent = nullptr;
+  }
+  _children.clear();  // keeps the capacity: nothing is freed here
+}
+
 }  // namespace sound

@@ -21,8 +21,9 @@ class SoundNode {
   SoundNode();
   SoundNode(const SoundNode&) = delete;
   SoundNode& operator=(const SoundNode&) = delete;
-  // Removes the node's queued commands and takes it out of its parent (audio
-  // thread, during the pool sweep, or at shutdown once the device is stopped).
+  // Removes the node's queued commands and takes it out of its parent: on the
+  // thread that frees swept nodes once the sweep has cut its links (leaveTree), or
+  // at shutdown once the device is stopped.
   virtual ~SoundNode();
 
   virtual int getType() = 0;
@@ -48,6 +49,9 @@ class SoundNode {
   void addChild(SoundNode* child);
   void removeChild(SoundNode* child);
   void leaveParent();  // the parent pointer stays, so play/resume can rejoin
+  // Drops the node's queued commands and every link to and from the tree, so that
+  // it can be destroyed on another thread (the pool sweep hands it over).
+  void leaveTree();
   SoundNode* getParent() const { return _parent; }
   const std::vector<SoundNode*>& getChildren() const { return _children; }
 

@@ -1,4 +1,4 @@
-// SoundNodePool.cpp: appends and the per-block sweep.
+// SoundNodePool.cpp: appends, the per-block sweep and the freeing of what it swept.
 #include "sound/SoundNodePool.h"
 
 namespace sound {
@@ -26,15 +26,22 @@ void SoundNodePool::addNode(const std::shared_ptr<SoundNode>& node) {
 void SoundNodePool::checkGarbageCollection() {
   std::lock_guard<std::mutex> lock(_guard);
   // A count of 1 cannot rise again: only the pool holds the node and no weak
-  // references are handed out.
+  // references are handed out, so nobody can queue a command for it any more.
   for (auto it = _nodes.begin(); it != _nodes.end();) {
-    if (it->use_count() == 1) {
-      it = _nodes.erase(it);
+    if (it->use_count() != 1) {
+      ++it;
+      continue;
+    }
+    (*it)->leaveTree();
+    if (_swept.push(*it)) {
+      it = _nodes.erase(it);  // an empty pointer: nothing is freed here
     } else {
       ++it;
     }
   }
 }
+
+size_t SoundNodePool::freeSweptNodes() { return _swept.drain(); }
 
 size_t SoundNodePool::getNodeCount() {
   std::lock_guard<std::mutex> lock(_guard);

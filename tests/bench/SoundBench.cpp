@@ -1,7 +1,10 @@
-// SoundBench.cpp: the mixing block with many playing sources, and a whole-BGM
-// Ogg Vorbis decode (compare with scripts/bench.d/oggdec.sh on the same file).
+// SoundBench.cpp: the mixing block with many playing sources, the block that lets go of a
+// decoded music, and a whole-BGM Ogg Vorbis decode (compare with scripts/bench.d/oggdec.sh
+// on the same file).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,5 +139,47 @@ void BM_DecodeOggFull(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeOggFull)->Unit(benchmark::kMillisecond);
+
+// The block whose sweep lets go of a fully decoded two-minute music (its source and
+// buffer dropped by the game): the time is that block's, the counter the worst one.
+void BM_MixBlockWhileReleasing(benchmark::State& state) {
+  std::string path = benchOggPath();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> ogg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (ogg.empty()) {
+    state.SkipWithError("no bench Ogg (is oggenc installed?)");
+    return;
+  }
+  // glibc raises its mmap threshold past a large block once one is freed, so only a
+  // process's first release of a long music gives its pages back (the costly part).
+  // A fixed threshold (glibc's default) makes every release that first one. It stays
+  // fixed for the benchmarks after this one.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  engine::setLogQuiet(true);
+  sound_info_t format{kRate, 16, 2};
+  sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_VIRTUAL);
+  auto* device = sound::Sound::getInstance()->getVirtualDevice();
+  device->renderBlocks(1);  // the start-up silence
+  double worst = 0.0;
+  for (auto _ : state) {
+    auto music = sound::SoundSource::create(sound::OggVorbisBuffer::create(ogg.data(), static_cast<int>(ogg.size())));
+    music->play(false);
+    device->renderBlocks(2);
+    music.reset();  // only the pool holds it now: the next block's sweep lets it go
+    const auto start = std::chrono::steady_clock::now();
+    device->renderBlocks(1);
+    const double block = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(block);
+    worst = std::max(worst, block);
+    sound::SoundNodePool::getInstance()->freeSweptNodes();  // the main thread's part, outside the block
+  }
+  state.counters["worst_us"] = worst * 1e6;
+  sound::Sound::getInstance()->finalize();
+  sound::SoundNodePool::releaseInstance();
+  sound::Sound::releaseInstance();
+  sound::SoundCommandManager::releaseInstance();
+}
+// Each iteration decodes a music first: a fixed count keeps the run short.
+BENCHMARK(BM_MixBlockWhileReleasing)->UseManualTime()->Iterations(12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,29 +6,19 @@
 // music's preview and a generated chart, so that fifty plays under AddressSanitizer take
 // minutes; a demo music (100 to 140 s) takes half a minute there.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "support/ChartGenerator.h"
 #include "support/GameRun.h"
-#include "support/MusicPackage.h"
 #include "support/NginxServer.h"
+#include "support/ShortContentTree.h"
 #include "support/TestPaths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using testing_support::readText;
 
 constexpr int kPlays = 50;
 constexpr int kReferencePlay = 5;
@@ -47,32 +37,6 @@ const std::string kOnePlay = testing_support::scriptPlayFirstMusic() +
                              "wait-scene SelectScene 200\n"
                              "wait 30\n"
                              "rss\n";
-
-// The demo tree copied to dir, every package replaced by one of the first 8 s of its
-// preview and a short chart (notes from 2 s to about 7 s), the catalogue's md5 updated.
-bool makeShortTree(const std::string& dir, std::string& error) {
-  fs::copy(testing_support::buildPath("content"), dir, fs::copy_options::recursive);
-  const std::string catalogue = dir + "/configs/configs.json";
-  rapidjson::Document doc;
-  doc.Parse(readText(catalogue).c_str());
-  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray()) return (error = "no catalogue"), false;
-  const std::string chart = testing_support::generateChartText(140, 13);
-  for (auto& music : doc["musics"].GetArray()) {
-    const std::string previewFile = dir + "/music/" + music["hash_index"].GetString() + ".ogg";
-    const std::string preview = testing_support::oggHead(readText(previewFile), 8.0);
-    const std::string package = testing_support::makeMusicPackage(music["bf_key"].GetString(), chart, preview);
-    const std::string file = dir + "/music/" + music["hash_data"].GetString() + ".zip";
-    if (preview.empty() || package.empty() || !(std::ofstream(file, std::ios::binary) << package)) {
-      return (error = "cannot make " + file), false;
-    }
-    music["md5"].SetString(testing_support::md5Hex(package).c_str(), doc.GetAllocator());
-  }
-  rapidjson::StringBuffer text;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-  doc.Accept(writer);
-  if (!(std::ofstream(catalogue, std::ios::binary) << text.GetString())) return (error = "cannot write " + catalogue), false;
-  return true;
-}
 
 // The kilobytes of every "rss KB" line of the output, in order.
 std::vector<long> residentKilobytes(const std::string& output) {
@@ -106,7 +70,7 @@ void boundAddressSanitizerMemory() {
 TEST(LongRun, FiftyPlaysInOneRunKeepTheirMemory) {
   const std::string work = testing_support::makeTempDir("e2e-long-run");
   std::string error;
-  ASSERT_TRUE(makeShortTree(work + "/content", error)) << error;
+  ASSERT_TRUE(testing_support::makeShortContentTree(work + "/content", error)) << error;
   testing_support::NginxServer server(work + "/content");
   ASSERT_TRUE(server.isRunning()) << server.errorLog();
   testing_support::GameRun game(KORUMELI_GAME_BINARY, work);

@@ -1,4 +1,4 @@
-// GameRun.cpp: the game binary started headless from tests, and what it leaves behind.
+// GameRun.cpp: the game binary started from tests, and what it leaves behind.
 #include "support/GameRun.h"
 
 #include <rapidjson/document.h>
@@ -56,7 +56,9 @@ GameRun::GameRun(std::string binary, std::string workDir)
 
 std::vector<std::string> GameRun::commandLine(const std::string& scriptFile,
                                               const std::vector<std::string>& extra) const {
-  std::vector<std::string> argv = {_binary, "--headless", "--data-dir", dataDir};
+  std::vector<std::string> argv = {_binary};
+  if (headless) argv.push_back("--headless");
+  argv.insert(argv.end(), {"--data-dir", dataDir});
   if (!contentUrl.empty()) argv.insert(argv.end(), {"--content-url", contentUrl});
   if (!caFile.empty()) argv.insert(argv.end(), {"--ca-file", caFile});
   if (!scriptFile.empty()) argv.insert(argv.end(), {"--script", scriptFile});

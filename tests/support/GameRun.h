@@ -1,4 +1,5 @@
-// GameRun.h: runs the game binary headless from a test, on a data directory and an input script.
+// GameRun.h: runs the game binary from a test, headless unless asked otherwise, on a data
+// directory and an input script.
 //
 //   testing_support::GameRun game(KORUMELI_GAME_BINARY, work);    // data in work/data
 //   game.contentUrl = server.baseUrl();
@@ -39,11 +40,12 @@ class GameRun {
   std::string contentUrl;              // --content-url, when not empty
   std::string caFile;                  // --ca-file, when not empty
   std::vector<std::string> options;    // more options for every run ("--autoplay")
+  bool headless = true;                // false: in a window (give it SDL_VIDEODRIVER=offscreen)
 
   // The full command line of a run on scriptFile (none when empty) with extra options.
   std::vector<std::string> commandLine(const std::string& scriptFile = "",
                                        const std::vector<std::string>& extra = {}) const;
-  // Writes the script (none when empty) to work/script-N.txt, runs the game headless to
+  // Writes the script (none when empty) to work/script-N.txt, runs the game to
   // its end and returns its exit status (-1 when killed by a signal). Output: work/run-N.log.
   int run(const std::string& script, const std::vector<std::string>& extra = {});
   // Writes the script like run() and starts the game without waiting; returns its pid.

@@ -1,9 +1,13 @@
-// ConfigSceneTest.cpp: the settings screen's rows, reset and back, and the skin choices.
+// ConfigSceneTest.cpp: the settings screen's rows, reset and back, the skin choices, and
+// the notice of a missing audio output.
 #include "SelectTestEnv.h"
 
 #include "scenes/ConfigScene.h"
 #include "scenes/GameConfigs.h"
 #include "scenes/Common.h"
+#include "sound/Sound.h"
+#include "sound/SoundCommandManager.h"
+#include "sound/SoundNodePool.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
@@ -129,4 +133,34 @@ TEST_F(ConfigScreen, PartTapStoresThatPartOnly) {
   EXPECT_EQ(settings()->getSkinParam("note"), parts[1]->id);
   EXPECT_EQ(settings()->getSkinParam("road"), road);
   EXPECT_FALSE(dynamic_cast<engine::CheckBox*>(config->getPartsPool().at(0)->getChildByPath("thumbnail/check"))->isSelected());
+}
+
+TEST_F(ConfigScreen, NoticeOnlyWithoutAWorkingAudioOutput) {
+  struct Case {
+    sound::E_SOUND_DEVICE device;
+    const char* driver;  // SDL_AUDIODRIVER
+    bool notice;
+  };
+  const sound_info_t format{48000, 16, 2};
+  for (const Case& c : {Case{sound::E_SOUND_DEVICE_SDL, "no-such-driver", true},
+                        Case{sound::E_SOUND_DEVICE_VIRTUAL, "no-such-driver", false}}) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    engine::setLogQuiet(true);
+    sound::Sound::getInstance()->initialize(&format, c.device);
+    engine::setLogQuiet(false);
+    unsetenv("SDL_AUDIODRIVER");
+    open();
+    auto* notice = dynamic_cast<engine::Text*>(config->getLayout()->getChildByName(ConfigScene::SOUND_NOTICE));
+    EXPECT_EQ(notice != nullptr, c.notice) << c.device;
+    if (notice) {
+      EXPECT_TRUE(notice->isVisible());
+      EXPECT_EQ(notice->getString(), ConfigScene::SOUND_NOTICE_TEXT);
+    }
+    engine::Director::getInstance()->end();
+    engine::AutoreleasePool::getInstance().drain();
+    sound::Sound::getInstance()->finalize();
+    sound::SoundNodePool::releaseInstance();
+    sound::Sound::releaseInstance();
+    sound::SoundCommandManager::releaseInstance();
+  }
 }

@@ -44,6 +44,7 @@ TEST_F(FacadeTest, SecondBgmReplacesTheFirstWithinOneBlock) {
   manager->playBgm(path("b.ogg"), false);
   EXPECT_FALSE(first.expired());
   mix();  // the first is mixed once more, then swept
+  freeSwept();
   EXPECT_TRUE(first.expired());
   ASSERT_EQ(rootChildren(), 1u);
   EXPECT_EQ(root()->getChildren()[0], manager->getBgm().get());
@@ -84,6 +85,7 @@ TEST_F(FacadeTest, StopBgmDropsItAfterTheStopRuns) {
   EXPECT_EQ(manager->getBgm(), nullptr);
   EXPECT_EQ(manager->getBgmCurrentTime(), 0);
   mix();
+  freeSwept();
   EXPECT_TRUE(bgm.expired());
   EXPECT_EQ(rootChildren(), 0u);
   manager->stopBgm();  // nothing to stop
@@ -122,6 +124,7 @@ TEST_F(FacadeTest, SeTableRestartsReplacesAndIgnoresUnknownNames) {
   point.reset();
   manager->registSe("point", path("b.ogg"), 80);
   mix();
+  freeSwept();
   EXPECT_TRUE(old.expired());
   EXPECT_NE(manager->getSe("point"), nullptr);
 }

@@ -31,6 +31,7 @@ TEST_F(MixerTest, SilentBlocksStillSweep) {
   source.reset();
   mix();
   for (int i = 0; i < kBlockFrames * 2; ++i) ASSERT_EQ(device()->getLastBlock()[i], 0);
+  EXPECT_EQ(freeSwept(), 1u);
   EXPECT_TRUE(weak.expired());
 }
 

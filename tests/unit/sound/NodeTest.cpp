@@ -2,11 +2,15 @@
 // sweep and the command queue's ownership rules.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "SoundTestSupport.h"
 #include "sound/SoundClock.h"
 #include "sound/SoundCommandCallFunction.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundNodePool.h"
+#include "sound/SoundReleaseQueue.h"
 
 using namespace sound_test;
 using sound::SoundClock;
@@ -114,12 +118,48 @@ TEST_F(NodeTest, UnreferencedNodesAreSweptAtTheNextBlock) {
   playing.reset();
   EXPECT_EQ(sound::SoundNodePool::getInstance()->getNodeCount(), 3u);
   mix();
-  EXPECT_TRUE(weakStopped.expired());
-  EXPECT_TRUE(weakPlaying.expired());
   EXPECT_EQ(sound::SoundNodePool::getInstance()->getNodeCount(), 1u);
   EXPECT_EQ(rootChildren(), 0u);
+  EXPECT_FALSE(weakPlaying.expired()) << "freed by the main thread, not in the block";
+  EXPECT_EQ(freeSwept(), 2u);
+  EXPECT_TRUE(weakStopped.expired());
+  EXPECT_TRUE(weakPlaying.expired());
   mix();
   EXPECT_EQ(left(0), 0);  // silenced from the block after the sweep
+}
+
+TEST_F(NodeTest, FullReleaseQueueKeepsTheRestOutOfTheMixUntilThereIsRoom) {
+  constexpr size_t kCapacity = sound::SoundReleaseQueue::CAPACITY;
+  constexpr size_t kExtra = 5;
+  auto buffer = makeConstant(10, 48000);
+  std::vector<std::weak_ptr<SoundSource>> dropped;
+  {
+    std::vector<std::shared_ptr<SoundSource>> sources;
+    for (size_t i = 0; i < kCapacity + kExtra; ++i) {
+      sources.push_back(SoundSource::create(buffer));
+      sources.back()->play(true);
+      dropped.push_back(sources.back());
+    }
+    mix();
+    EXPECT_EQ(left(0), static_cast<int16_t>(10 * (kCapacity + kExtra)));
+    // Fades still queued when their sources are dropped: one handed over, one kept back.
+    sources.front()->startFade(0.0f, 1000);
+    sources.back()->startFade(0.0f, 1000);
+  }
+  mix();
+  auto* pool = sound::SoundNodePool::getInstance();
+  EXPECT_EQ(pool->getSweptCount(), kCapacity);
+  EXPECT_EQ(pool->getNodeCount(), kExtra) << "kept back, but out of the mix and its commands";
+  EXPECT_EQ(rootChildren(), 0u);
+  EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
+  mix();
+  EXPECT_EQ(left(0), 0);
+  EXPECT_EQ(freeSwept(), kCapacity);
+  mix();
+  EXPECT_EQ(freeSwept(), kExtra);
+  EXPECT_EQ(pool->getNodeCount(), 0u);
+  for (const auto& weak : dropped) EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(freeSwept(), 0u);
 }
 
 TEST_F(NodeTest, DestroyedSourceTakesItsPendingCommandsAlong) {

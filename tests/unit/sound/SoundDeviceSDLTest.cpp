@@ -1,5 +1,5 @@
-// SoundDeviceSDLTest.cpp: the SDL device pulls whole blocks through onMix, and a
-// device that cannot open leaves Sound usable.
+// SoundDeviceSDLTest.cpp: the SDL device pulls whole blocks through onMix, and an
+// output that cannot open gives way to the silent device, which keeps sound time running.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "SoundTestSupport.h"
 #include "base/Log.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceSDL.h"
+#include "sound/SoundDeviceSilent.h"
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 #include "sound/SoundSource.h"
@@ -97,26 +99,33 @@ TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrder) {
   EXPECT_EQ(callback.count, static_cast<int>((stream.size() - 1) / 768));
 }
 
-TEST(SoundDeviceSDL, UnopenableDeviceLeavesSoundUsable) {
+TEST(SoundDeviceSDL, UnopenableOutputFallsBackToSilentBlocksInRealTime) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   engine::setLogQuiet(true);
   sound_info_t format{48000, 16, 2};
   sound::Sound* engineSound = sound::Sound::getInstance();
   EXPECT_NE(engineSound->initialize(&format, sound::E_SOUND_DEVICE_SDL), 0);
-  sound::SoundDeviceVirtual* fallback = engineSound->getVirtualDevice();
-  ASSERT_NE(fallback, nullptr);
-  engineSound->pause();
-  engineSound->resume();
+  EXPECT_TRUE(engineSound->isOutputUnavailable());
+  EXPECT_NE(dynamic_cast<sound::SoundDeviceSilent*>(engineSound->getDevice()), nullptr);
+  EXPECT_EQ(engineSound->getVirtualDevice(), nullptr);
   {
-    auto source = sound::SoundSource::create(nullptr);
+    auto source = sound::SoundSource::create(sound_test::makeConstant(100, 48000 * 10));
     source->play(false);
-    EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 1u);
-    EXPECT_TRUE(source->isStop());  // nothing renders by itself
-    fallback->renderBlocks(2);      // a frame loop that renders keeps time running
+    // Nobody renders: the device's own thread runs the command and moves the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->getCurrentTime() < 100 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(source->isPlay());
-    EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
+    EXPECT_GE(source->getCurrentTime(), 100);
+    engineSound->pause();
+    const long long paused = source->getCurrentTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(source->getCurrentTime(), paused);
+    engineSound->resume();
   }
   engineSound->finalize();
+  EXPECT_FALSE(engineSound->isOutputUnavailable());
   sound::SoundNodePool::releaseInstance();
   sound::Sound::releaseInstance();
   sound::SoundCommandManager::releaseInstance();

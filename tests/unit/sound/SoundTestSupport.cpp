@@ -98,6 +98,8 @@ void SoundEngineTest::TearDown() {
   engine::setLogQuiet(false);
 }
 
+size_t SoundEngineTest::freeSwept() const { return sound::SoundNodePool::getInstance()->freeSweptNodes(); }
+
 const int16_t* SoundEngineTest::mix(int count) {
   device()->renderBlocks(count);
   return device()->getLastBlock();

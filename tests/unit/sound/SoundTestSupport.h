@@ -53,6 +53,8 @@ class SoundEngineTest : public ::testing::Test {
 
   // Renders count blocks; returns the last.
   const int16_t* mix(int count = 1);
+  // The main thread's part of a frame: frees what the sweeps handed over; returns how many.
+  size_t freeSwept() const;
   int16_t left(int frame) const { return device()->getLastBlock()[2 * frame]; }
   int16_t right(int frame) const { return device()->getLastBlock()[2 * frame + 1]; }
   sound::SoundDeviceVirtual* device() const { return sound::Sound::getInstance()->getVirtualDevice(); }

@@ -1,9 +1,11 @@
-// ThreadTest.cpp: a game thread that creates sources and queues commands while
-// another thread renders blocks; run under ThreadSanitizer by test.sh.
+// ThreadTest.cpp: a game thread that creates sources, queues commands and frees what
+// the sweeps hand over while another thread renders blocks; run under ThreadSanitizer
+// by test.sh.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "SoundTestSupport.h"
 #include "sound/SoundCommandManager.h"
@@ -40,10 +42,61 @@ TEST_F(ThreadTest, QueueingAndCreatingWhileBlocksRender) {
     long long now = bgm->getCurrentTime();
     if (now < lastTime) clockWentBack = true;
     lastTime = now;
+    if (i % 16 == 0) freeSwept();
   }
   done.store(true, std::memory_order_release);
   audio.join();
+  for (int block = 0; block < 100 && sound::SoundNodePool::getInstance()->getNodeCount() > 1; ++block) {
+    freeSwept();  // a full release queue holds the rest back for later blocks
+    mix();
+  }
   EXPECT_FALSE(clockWentBack);
   EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
   EXPECT_EQ(sound::SoundNodePool::getInstance()->getNodeCount(), 1u);  // only the BGM is still held
+}
+
+namespace {
+
+// Counts where its instances die: a buffer freed inside a block costs that block.
+class ThreadNotingBuffer : public sound::WaveBuffer {
+ public:
+  ~ThreadNotingBuffer() override {
+    (std::this_thread::get_id() == mainThread ? freedOnMain : freedElsewhere).fetch_add(1);
+  }
+  static inline std::thread::id mainThread;
+  static inline std::atomic<int> freedOnMain{0};
+  static inline std::atomic<int> freedElsewhere{0};
+};
+
+}  // namespace
+
+TEST_F(ThreadTest, SweptSourcesAndBuffersAreFreedOffTheAudioThread) {
+  ThreadNotingBuffer::mainThread = std::this_thread::get_id();
+  ThreadNotingBuffer::freedOnMain = 0;
+  ThreadNotingBuffer::freedElsewhere = 0;
+  std::vector<unsigned char> image = makeWavImage(2, 48000, std::vector<int16_t>(2 * 4000, 100));
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    while (!done.load(std::memory_order_acquire)) device()->renderBlocks(1);
+    device()->renderBlocks(3);
+  });
+  constexpr int kSources = 600;  // more than the release queue holds at once
+  for (int i = 0; i < kSources; ++i) {
+    auto buffer = std::make_shared<ThreadNotingBuffer>();
+    buffer->initialize(image.data(), static_cast<int>(image.size()));
+    auto source = SoundSource::create(buffer);
+    if (i % 2 == 0) source->play(i % 4 == 0);  // some are dropped while they play, some never played
+    if (i % 8 == 0) std::this_thread::yield();
+    if (i % 32 == 0) freeSwept();
+  }
+  done.store(true, std::memory_order_release);
+  audio.join();
+  for (int block = 0; block < 100 && sound::SoundNodePool::getInstance()->getNodeCount() > 0; ++block) {
+    freeSwept();  // a full release queue holds the rest back for later blocks
+    mix();
+  }
+  freeSwept();
+  EXPECT_EQ(ThreadNotingBuffer::freedElsewhere.load(), 0);
+  EXPECT_EQ(ThreadNotingBuffer::freedOnMain.load(), kSources);
+  EXPECT_EQ(rootChildren(), 0u);
 }
