@@ -169,8 +169,9 @@ bool readHeader(const std::string& command, std::string_view argument, bms_file_
   else if (command == "STAGEFILE") file->stageFile = argument;
   else if (command == "BANNER") file->banner = argument;
   else if (command == "BPM") {
-    file->bpm = parsePositive(argument);
-    return file->bpm.has_value();
+    const auto bpm = parsePositive(argument);
+    if (bpm) file->bpm = bpm;
+    return bpm.has_value();
   } else if (command.size() == 5 && command.compare(0, 3, "BPM") == 0 && idAfter(3) >= 0) {
     const auto bpm = parsePositive(argument);
     if (bpm) file->tempoTable[idAfter(3)] = *bpm;
