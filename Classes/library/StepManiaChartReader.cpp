@@ -176,6 +176,7 @@ class ChartBuilder {
     addRemark(&_chart, "lifts=taps", _lifts);
     addRemark(&_chart, "rolls=holds", _rolls);
     addRemark(&_chart, "warped=skipped", _warped);
+    addRemark(&_chart, "holds-before-music=taps", _holdsBeforeMusic);
     addRemark(&_chart, "overlaps=dropped", NoteOrder::sortAndDropOverlaps(&_chart.notes));
     addRemark(&_chart, "out-of-range=dropped", _outOfRange);
     addRemark(&_chart, "timing=skipped", _skippedTiming);
@@ -287,6 +288,12 @@ class ChartBuilder {
     note.timeMs = BeatTimeline::roundMs(ms);
     note.lane = lane;
     if (BeatTimeline::roundMs(endMs) > note.timeMs) note.endMs = BeatTimeline::roundMs(endMs);
+    if (endBeat >= 0 && note.endMs < 0 && note.timeMs < 0) {
+      // The model cannot tell a long note that ends before the music's first sample
+      // from a tap; such a hold is played as one.
+      note.endMs = -1;
+      ++_holdsBeforeMusic;
+    }
     _chart.notes.push_back(note);
   }
 
@@ -303,8 +310,19 @@ class ChartBuilder {
   const chart_tags_t& _tags;
   imported_chart_t& _chart;
   int _mines = 0, _fakes = 0, _lifts = 0, _rolls = 0, _warped = 0;
-  int _outOfRange = 0, _skippedTiming = 0, _malformed = 0;
+  int _outOfRange = 0, _skippedTiming = 0, _malformed = 0, _holdsBeforeMusic = 0;
 };
+
+// The silence the chart needs before the music: a positive #OFFSET puts beat 0, and
+// maybe notes, before the music's first sample.
+int64_t leadInOf(const imported_chart_t& chart) {
+  int64_t earliest = 0;
+  if (!chart.notes.empty()) earliest = std::min(earliest, chart.notes.front().timeMs);
+  if (!chart.barTimesMs.empty()) earliest = std::min(earliest, chart.barTimesMs.front());
+  if (!chart.beatTimesMs.empty()) earliest = std::min(earliest, chart.beatTimesMs.front());
+  if (!chart.tempos.empty()) earliest = std::min(earliest, chart.tempos.front().timeMs);
+  return -earliest;
+}
 
 std::optional<int64_t> secondsToMs(const std::optional<std::string>& seconds) {
   if (!seconds) return std::nullopt;
@@ -341,6 +359,7 @@ read_result_t StepManiaChartReader::read(std::string_view text, std::string_view
       result.skips.push_back(named + " no playable notes");
     } else {
       addRemark(&chart, "unterminated-tags=closed", unterminated);
+      result.music.leadInMs = std::max(result.music.leadInMs, leadInOf(chart));
       result.music.charts.push_back(std::move(chart));
     }
   }

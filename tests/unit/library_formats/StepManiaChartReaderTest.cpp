@@ -72,6 +72,7 @@ TEST(StepManiaChartReader, ReadsTheSongsMetadataThroughCommentsAndEscapes) {
   EXPECT_EQ(music.jacketFile, "banner.png");             // no #JACKET: #BANNER before #BACKGROUND
   EXPECT_EQ(music.previewMs, 12500);
   EXPECT_EQ(music.previewLengthMs, 15000);
+  EXPECT_EQ(music.leadInMs, 0);  // beat 0 is 100 ms into the music
   EXPECT_EQ(music.charts[0].format, "sm");
   EXPECT_EQ(music.charts[0].sourceFile, "timing.sm");
 }
@@ -109,6 +110,22 @@ TEST(StepManiaChartReader, SscDelaysWarpsAndAChartsOwnTiming) {
   EXPECT_EQ(reader_test::temposOf(hard), (std::vector<std::string>{"-50 bpm=120.000000"}));
   EXPECT_EQ(hard.remarks, (std::vector<std::string>{"timing=chart"}));
   EXPECT_EQ(result.music.jacketFile, "jacket.png");
+  EXPECT_EQ(result.music.leadInMs, 50);  // Hard's beat 0 is 50 ms before the music
+}
+
+// #OFFSET 3 at 60 BPM: beat 0 is 3 s before the music's first sample.
+TEST(StepManiaChartReader, WhatComesBeforeTheMusicGetsALeadIn) {
+  const read_result_t result = readText(
+      "#OFFSET:3;\n#BPMS:0=60;\n#NOTES:kb7-single::Hard:5::\n"
+      "2000000\n3200000\n0000000\n0000000\n,\n0300000\n;\n");
+  ASSERT_TRUE(result.ok);
+  const auto& chart = result.music.charts[0];
+  EXPECT_EQ(reader_test::notesOf(chart, false), (std::vector<std::string>{
+      line(-3000, 0),        // a hold over beats 0-1 that ends before the music: a tap
+      line(-2000, 1, 1000),  // beats 1-4: ends inside the music, a long note
+  }));
+  EXPECT_EQ(result.music.leadInMs, 3000);
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"holds-before-music=taps count=1"}));
 }
 
 TEST(StepManiaChartReader, ChartsThatCannotPlayAreSkippedAndNamed) {
