@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::string_view PLAYED_STEPS = "kb7-single";
 constexpr double ROWS_PER_BEAT = 48;  // StepMania's timing grid
+// The most silence a chart gets before its music: the play holds it in memory. What a huge
+// #OFFSET puts earlier than that is dropped.
+constexpr int64_t MAX_LEAD_IN_MS = 60000;
 
 // Timing tags as written; absent ones are nullopt.
 struct timing_tags_t {
@@ -313,6 +316,25 @@ class ChartBuilder {
   int _outOfRange = 0, _skippedTiming = 0, _malformed = 0, _holdsBeforeMusic = 0;
 };
 
+// Drops what lies before -MAX_LEAD_IN_MS; the tempo in force there moves up to it.
+// Returns the number of notes dropped.
+int dropBeforeLeadIn(imported_chart_t* chart) {
+  auto early = [](int64_t time) { return time < -MAX_LEAD_IN_MS; };
+  const size_t notes = chart->notes.size();
+  std::erase_if(chart->notes, [&](const imported_note_t& n) { return early(n.timeMs); });
+  std::erase_if(chart->barTimesMs, early);
+  std::erase_if(chart->beatTimesMs, early);
+  auto& tempos = chart->tempos;
+  const auto firstKept =
+      std::find_if(tempos.begin(), tempos.end(), [&](const imported_tempo_t& t) { return !early(t.timeMs); });
+  if (firstKept != tempos.begin()) {
+    const double bpm = (firstKept - 1)->bpm;
+    tempos.erase(tempos.begin(), firstKept);
+    if (tempos.empty() || tempos.front().timeMs > -MAX_LEAD_IN_MS) tempos.insert(tempos.begin(), {-MAX_LEAD_IN_MS, bpm});
+  }
+  return static_cast<int>(notes - chart->notes.size());
+}
+
 // The silence the chart needs before the music: a positive #OFFSET puts beat 0, and
 // maybe notes, before the music's first sample.
 int64_t leadInOf(const imported_chart_t& chart) {
@@ -355,7 +377,10 @@ read_result_t StepManiaChartReader::read(std::string_view text, std::string_view
     if (wasShiftJis) chart.remarks.push_back("encoding=shift_jis");
     if (!ChartBuilder(song, tags, &chart).build()) {
       result.skips.push_back(named + " no tempo");
-    } else if (chart.notes.empty()) {
+      continue;
+    }
+    addRemark(&chart, "too-early=dropped", dropBeforeLeadIn(&chart));
+    if (chart.notes.empty()) {
       result.skips.push_back(named + " no playable notes");
     } else {
       addRemark(&chart, "unterminated-tags=closed", unterminated);

@@ -8,17 +8,18 @@
 // Each measure's rows, whatever their count, share its four beats evenly.
 //
 // Time: beat 0 is at -#OFFSET seconds. What a positive offset puts before the music's first
-// sample keeps its negative time, and the music's leadInMs is the silence that covers it (a
-// hold that even ends there is played as a tap: the model has no such long note). #BPMS,
-// #STOPS (#FREEZES) and #DELAYS in seconds, #WARPS in beats, each at a beat rounded to
-// StepMania's grid of 1/48 beat (files write "10.667" for 10 2/3). A stop waits after the
-// notes on its beat, a delay before them. Notes from a warp's start up to (not including) its
-// end are not played; the bar and beat lines there are dropped too. Tempos that are not
-// positive (the old negative-BPM warp trick) and entries that cannot be read are skipped and
-// counted. In a .ssc, a chart that writes any timing tag of its own uses its own timing
-// instead of the song's (stops, delays and warps it leaves out are none); only its tempo and
-// offset fall back to the song's when it gives none. Bar lines every four beats from beat 0
-// to the chart's last measure, beat lines on the beats between.
+// sample keeps its negative time, and the music's leadInMs is the silence that covers it, up
+// to a minute (earlier notes are dropped and counted; a hold that even ends before the music
+// is played as a tap: the model has no such long note). #BPMS, #STOPS (#FREEZES) and
+// #DELAYS in seconds, #WARPS in beats, each at a beat rounded to StepMania's grid of 1/48
+// beat (files write "10.667" for 10 2/3). A stop waits after the notes on its beat, a delay
+// before them. Notes from a warp's start up to (not including) its end are not played; the
+// bar and beat lines there are dropped too. Tempos that are not positive (the old
+// negative-BPM warp trick) and entries that cannot be read are skipped and counted. In a
+// .ssc, a chart that writes any timing tag of its own uses its own timing instead of the
+// song's (stops, delays and warps it leaves out are none); only its tempo and offset fall
+// back to the song's when it gives none. Bar lines every four beats from beat 0 to the
+// chart's last measure, beat lines on the beats between.
 //
 // Metadata: #TITLE, #TITLETRANSLIT (the title's reading), #ARTIST, #ARTISTTRANSLIT, #MUSIC,
 // #SAMPLESTART and #SAMPLELENGTH (the preview), #METER (the level, clamped), the jacket from

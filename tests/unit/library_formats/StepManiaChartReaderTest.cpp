@@ -128,6 +128,22 @@ TEST(StepManiaChartReader, WhatComesBeforeTheMusicGetsALeadIn) {
   EXPECT_EQ(chart.remarks, (std::vector<std::string>{"holds-before-music=taps count=1"}));
 }
 
+// #OFFSET 90 at 60 BPM: beat 0 at -90 s, past the minute of lead-in a chart may have. The
+// note on beat 0 goes; the one on beat 40 (-50 s) stays, under the tempo moved up to -60 s.
+TEST(StepManiaChartReader, NothingComesMoreThanAMinuteBeforeTheMusic) {
+  std::string rows = "1000000\n0000000\n0000000\n0000000\n";
+  for (int m = 1; m < 10; ++m) rows += ",\n0000000\n";
+  rows += ",\n0100000\n";
+  const read_result_t result = readText("#OFFSET:90;\n#BPMS:0=60;\n#NOTES:kb7-single::Hard:5::\n" + rows + ";\n");
+  ASSERT_TRUE(result.ok);
+  const auto& chart = result.music.charts[0];
+  EXPECT_EQ(reader_test::notesOf(chart, false), (std::vector<std::string>{line(-50000, 1)}));
+  EXPECT_EQ(reader_test::temposOf(chart), (std::vector<std::string>{"-60000 bpm=60.000000"}));
+  EXPECT_EQ(chart.barTimesMs.front(), -58000);  // beat 32
+  EXPECT_EQ(result.music.leadInMs, 60000);
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"too-early=dropped count=1"}));
+}
+
 TEST(StepManiaChartReader, ChartsThatCannotPlayAreSkippedAndNamed) {
   const struct {
     std::string text;
