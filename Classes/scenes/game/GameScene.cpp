@@ -231,6 +231,7 @@ void GameScene::buildCamera() {
   addChild(camera);
 }
 
+// The layout, the play field's parts, the clear gauge and the judge sounds.
 bool GameScene::buildField(const std::shared_ptr<SequenceData>& chart, int difficulty) {
   noteNum = chart->getNoteNum(difficulty);
   gameLayout = engine::LayoutReader::createNode(GAME_LAYOUT);

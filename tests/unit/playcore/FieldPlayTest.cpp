@@ -83,13 +83,16 @@ void FieldPlayTest::TearDown() {
 }
 
 GameScene* FieldPlayTest::beginPlay(const std::string& chartText, double musicSeconds) {
-  std::vector<uint8_t>& ogg = _oggs[musicSeconds];
-  if (ogg.empty()) ogg = makeOgg(musicSeconds);
-  if (ogg.empty()) {
-    ADD_FAILURE() << "oggenc is needed";
-    return nullptr;
+  std::vector<uint8_t>& package = _packages[{chartText, musicSeconds}];
+  if (package.empty()) {
+    const std::vector<uint8_t> ogg = makeOgg(musicSeconds);
+    if (ogg.empty()) {
+      ADD_FAILURE() << "oggenc is needed";
+      return nullptr;
+    }
+    package = encipher(kKey, makeZip({{"seq.xml", bytesOf(chartText)}, {"bgm.ogg", ogg}}));
   }
-  _package = encipher(kKey, makeZip({{"seq.xml", bytesOf(chartText)}, {"bgm.ogg", ogg}}));
+  _package = package;
   _game = GameScene::create();
   if (_game) _scene->addChild(_game);
   return _game;
