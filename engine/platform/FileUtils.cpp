@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -95,9 +96,11 @@ FileUtils::FileUtils() : _writablePath(defaultWritablePath()) {}
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { _searchPaths = paths; }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+  const auto present = std::find(_searchPaths.begin(), _searchPaths.end(), path);
   if (front) {
+    if (present != _searchPaths.end()) _searchPaths.erase(present);
     _searchPaths.insert(_searchPaths.begin(), path);
-  } else {
+  } else if (present == _searchPaths.end()) {
     _searchPaths.push_back(path);
   }
 }

@@ -17,6 +17,7 @@ class FileUtils {
 
   // Search paths: a relative name is looked up in each in order; the first hit wins.
   void setSearchPaths(const std::vector<std::string>& paths);
+  // Each path is held once: a path already present keeps its place, or moves first with front.
   void addSearchPath(const std::string& path, bool front = false);
   const std::vector<std::string>& getSearchPaths() const;
 

@@ -19,7 +19,6 @@
 #include "platform/FileUtils.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
-#include "render/DesktopBackend.h"
 #include "scenes/Common.h"
 #include "scenes/game/AutoPlayer.h"
 #include "scenes/game/Flagger.h"
@@ -175,45 +174,65 @@ void GameScene::refuse(const std::string& reason) {
   gameLayout = nullptr;
   camera = nullptr;
   _playField.reset();
+  _playWide.restore();
   engine::log(kTag, "the play cannot start: %s", reason.c_str());
   if (_environment) _environment->refusePlay(reason);
 }
 
 void GameScene::dispatchThreadCallbacks() {
   const int difficulty = PlayData::getInstance()->getDifficulty();
+  if (!acceptPackage(difficulty)) return;
+  removeLoading();
+  applyPlayWideState();
+  stopMenuSound();
+  buildCamera();
+  auto chart = musicGameData->getSequenceData();
+  if (!buildField(chart, difficulty)) return;
+  buildJudge();
+  startReadyTelop(chart, difficulty);
+}
+
+bool GameScene::acceptPackage(int difficulty) {
   const std::string refusal = musicGameData ? musicGameData->getPlayRefusal(difficulty) : "the music package is not loaded";
-  if (!refusal.empty()) {
-    // A stored package that does not open would be refused on every attempt while its
-    // record matches; without the record the next attempt downloads it again.
-    if (!musicGameData || !musicGameData->getError().empty()) {
-      AssetsManager::getInstance()->forgetAssetFile(_packagePath);
-    }
-    refuse(refusal);
-    return;
+  if (refusal.empty()) return true;
+  // A stored package that does not open would be refused on every attempt while its
+  // record matches; without the record the next attempt downloads it again.
+  if (!musicGameData || !musicGameData->getError().empty()) {
+    AssetsManager::getInstance()->forgetAssetFile(_packagePath);
   }
+  refuse(refusal);
+  return false;
+}
+
+void GameScene::removeLoading() {
   if (loadingLayout) {
     loadingLayout->removeFromParent();
     loadingLayout = nullptr;
   }
-  // The search path changes here, on the main thread, never under a look-up in flight.
+}
+
+void GameScene::applyPlayWideState() {
   std::string writable = Utils::getWritableDirectory();
-  engine::FileUtils::getInstance()->addSearchPath(writable + SKIN_DIRECTORY);
+  _playWide.apply(writable + SKIN_DIRECTORY, _settings);
   writable.pop_back();
   NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
+}
+
+void GameScene::stopMenuSound() {
   SoundManager::getInstance()->stopBgm();
   Common::playIndex(0);  // the select screen starts its preview again later
   musicGameData->applyBgmVolume(MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
+}
 
+void GameScene::buildCamera() {
   auto* director = engine::Director::getInstance();
   camera = engine::Camera::createFacingScreen(director->getWinSize(), director->getZEye(), engine::CameraFlag::USER2);
   camera->setDepth(20);
   addChild(camera);
-  SequenceObject::setJudgeLinePos(static_cast<float>(_settings.judgeLinePos));
-  SequenceObject::_objectSpeed = _settings.speed;
-  director->setDesignResolutionSize(960.0f, 540.0f, _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT
-                                                                               : engine::ResolutionPolicy::SHOW_ALL);
+}
 
-  auto chart = musicGameData->getSequenceData();
+// The layout, the play field's parts, the clear gauge and the judge sounds.
+bool GameScene::buildField(const std::shared_ptr<SequenceData>& chart, int difficulty) {
   noteNum = chart->getNoteNum(difficulty);
   gameLayout = engine::LayoutReader::createNode(GAME_LAYOUT);
   if (gameLayout) addChild(gameLayout);
@@ -221,7 +240,7 @@ void GameScene::dispatchThreadCallbacks() {
   _playField = _environment->createPlayField();
   if (!_playField || !_playField->build(this, this, chart, difficulty)) {
     refuse("the play field cannot be built");
-    return;
+    return false;
   }
   conditionRate.init(noteNum);
   judgeSeManager = JudgeSeManager::create(_settings.judgeSe);
@@ -230,8 +249,11 @@ void GameScene::dispatchThreadCallbacks() {
     developNode = gameLayout->getChildByName("developNode");
     if (developNode) developNode->setVisible(false);
   }
-  director->setDepthTest(false);
+  engine::Director::getInstance()->setDepthTest(false);
+  return true;
+}
 
+void GameScene::buildJudge() {
   Judge::context_t context;
   context.noteNum = noteNum;
   context.roadDegree = _settings.roadDegree;
@@ -241,10 +263,12 @@ void GameScene::dispatchThreadCallbacks() {
   context.judgeSe = judgeSeManager;
   judge = Judge::create(context);
   addChild(judge);
-  placeLaneKeys();
+  _playWide.placeLaneKeys();  // where this judge sees the lanes
   judgeTiming = static_cast<float>(_settings.judgeTiming);
-  setCameraMask(PLAY_CAMERA_MASK, true);
+}
 
+void GameScene::startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty) {
+  setCameraMask(PLAY_CAMERA_MASK, true);
   if (_autoPlay) _autoPlayer = std::make_unique<AutoPlayer>(chart, difficulty, _autoPlayOffset);
   bgmTime = 0;
   scheduleUpdate();
@@ -262,15 +286,6 @@ void GameScene::listenForBack() {
     if (Flagger* flagger = getFlagger()) flagger->back();
   };
   engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
-}
-
-// Lane keys press where the judge sees each lane on this play's tilted road.
-void GameScene::placeLaneKeys() {
-  engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
-  if (!backend) return;
-  engine::DesktopInput::LanePoints points = backend->input().lanePoints();
-  for (int key = 0; key < Judge::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
-  backend->input().setLanePoints(points);
 }
 
 int64_t GameScene::getCurrentTime() {
@@ -368,7 +383,7 @@ void GameScene::nextScene(const std::string& name) {
   engine::Director::getInstance()->purgeCachedData();
   scheduleOnce(
       [this, name](float) {
-        engine::Director::getInstance()->setDesignResolutionSize(960.0f, 540.0f, engine::ResolutionPolicy::SHOW_ALL);
+        _playWide.restore();  // before the next screen is made
         if (_environment) _environment->leavePlay(name);
       },
       NEXT_SCENE_DELAY, NEXT_SCENE_KEY);
@@ -382,5 +397,8 @@ void GameScene::setAutoPlay(int offsetMs) {
 
 void GameScene::onExit() {
   unscheduleUpdate();
+  // Off the stage the play is over, even mid-load: a download or loader that answers later builds nothing.
+  if (_state == State::LOADING) _state = State::LEAVING;
+  _playWide.restore();
   engine::Layer::onExit();
 }

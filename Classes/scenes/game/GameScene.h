@@ -14,6 +14,7 @@
 #include "scenes/game/PlayEnvironment.h"
 #include "scenes/game/PlayFieldHost.h"
 #include "scenes/game/PlayFieldSource.h"
+#include "scenes/game/PlayWideState.h"
 
 namespace engine {
 class Camera;
@@ -32,7 +33,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
     PLAYING,  // music running, touches count
     PAUSED,   // the menu holds the play (from a ready telop too), and through the telop after continue
     ENDED,    // end decided, figures in PlayData, end telop running
-    LEAVING,  // the next screen comes 0.1 s later
+    LEAVING,  // the next screen comes 0.1 s later, or the scene has left the stage
     FAILED,   // the play could not start (getFailure says why)
   };
 
@@ -73,7 +74,8 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void exit() override;
   void nextScene(const std::string& name);
 
-  void dispatchThreadCallbacks();  // main thread: the hand-off from the loader
+  // Main thread: the hand-off from the loader, in the named steps of the private part.
+  void dispatchThreadCallbacks();
   // Blocks until no loader thread is running, at most timeoutMs; true when none is.
   // At shutdown, before the sound engine goes: a loader makes sound objects.
   static bool waitForLoaders(int timeoutMs);
@@ -93,7 +95,16 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   PlayField* getPlayField() const { return _playField.get(); }
 
  private:
-  void placeLaneKeys();
+  // The hand-off's steps, in their order.
+  bool acceptPackage(int difficulty);  // false when the play is refused
+  void removeLoading();
+  void applyPlayWideState();           // skin search path, statics, policy: _playWide puts them back
+  void stopMenuSound();
+  void buildCamera();
+  bool buildField(const std::shared_ptr<SequenceData>& chart, int difficulty);  // false when refused
+  void buildJudge();
+  void startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty);
+
   void listenForBack();
   GameScene();
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
@@ -118,6 +129,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   PlayEnvironment::settings_t _settings;
   std::vector<PlayEnvironment::skin_file_t> _skinFiles;  // listed on the main thread, copied by the loader
   std::unique_ptr<PlayField> _playField;
+  PlayWideState _playWide;  // restored on every way out of the play
   std::unique_ptr<AutoPlayer> _autoPlayer;
   bool _autoPlay = false;
   int _autoPlayOffset = 0;

@@ -1,4 +1,4 @@
-// FileUtilsTest.cpp: search-path order, full paths, atomic writes and directories.
+// FileUtilsTest.cpp: search-path order with each path once, full paths, atomic writes and directories.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +48,17 @@ TEST_F(FileUtilsTest, FirstSearchPathWithTheFileWins) {
 
   files->addSearchPath(root + "/b", true);
   EXPECT_EQ(files->getStringFromFile("shared.txt"), "from b");
+}
+
+TEST_F(FileUtilsTest, AddingAPathAlreadyPresentKeepsItOnce) {
+  const std::string a = root + "/a", b = root + "/b", c = root + "/c";
+  files->setSearchPaths({a, b});
+  for (int play = 0; play < 3; ++play) files->addSearchPath(c);  // a play adds its skin directory every time
+  EXPECT_EQ(files->getSearchPaths(), (std::vector<std::string>{a, b, c}));
+  files->addSearchPath(a);  // at the end: stays first
+  EXPECT_EQ(files->getSearchPaths(), (std::vector<std::string>{a, b, c}));
+  files->addSearchPath(c, true);  // in front: moves there
+  EXPECT_EQ(files->getSearchPaths(), (std::vector<std::string>{c, a, b}));
 }
 
 TEST_F(FileUtilsTest, LookupOfAbsoluteAndMissingNames) {

@@ -11,6 +11,7 @@
 #include "base/Scene.h"
 #include "input/DesktopInput.h"
 #include "input/TouchDispatcher.h"
+#include "platform/AssetsManager.h"
 #include "platform/Crypto.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kMusic = 11;
 constexpr const char* kKey = "fieldPlayKey";
+constexpr const char* kPackagePath = "music/fieldplay.zip";
 
 // The game's own environment (settings, play field) with one music whose package is at hand.
 class FixtureEnvironment : public GamePlayEnvironment {
@@ -80,16 +82,28 @@ void FieldPlayTest::TearDown() {
   engine::KeyValueStore::getInstance()->close();
 }
 
-bool FieldPlayTest::startPlay(const std::string& chartText, double musicSeconds) {
-  const std::vector<uint8_t> ogg = makeOgg(musicSeconds);
-  if (ogg.empty()) {
-    ADD_FAILURE() << "oggenc is needed";
-    return false;
+GameScene* FieldPlayTest::beginPlay(const std::string& chartText, double musicSeconds) {
+  std::vector<uint8_t>& package = _packages[{chartText, musicSeconds}];
+  if (package.empty()) {
+    const std::vector<uint8_t> ogg = makeOgg(musicSeconds);
+    if (ogg.empty()) {
+      ADD_FAILURE() << "oggenc is needed";
+      return nullptr;
+    }
+    package = encipher(kKey, makeZip({{"seq.xml", bytesOf(chartText)}, {"bgm.ogg", ogg}}));
   }
-  _package = encipher(kKey, makeZip({{"seq.xml", bytesOf(chartText)}, {"bgm.ogg", ogg}}));
+  _package = package;
   _game = GameScene::create();
-  if (!_game) return false;
-  _scene->addChild(_game);
+  if (_game) _scene->addChild(_game);
+  return _game;
+}
+
+bool FieldPlayTest::packageStored() const {
+  return AssetsManager::getInstance()->isExistAssetFile(kPackagePath, Crypto::md5Hex(_package.data(), _package.size()));
+}
+
+bool FieldPlayTest::startPlay(const std::string& chartText, double musicSeconds) {
+  if (!beginPlay(chartText, musicSeconds)) return false;
   for (int i = 0; i < 5000 && _game->getState() == GameScene::State::LOADING; ++i) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loader runs on its own thread

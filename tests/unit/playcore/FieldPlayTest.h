@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayCoreSupport.h"
@@ -26,6 +28,10 @@ class FieldPlayTest : public PlayCoreTest {
   // Starts a play of chartText over musicSeconds of music and runs frames until
   // the play field is built (the ready telop has begun). False when it was not built.
   bool startPlay(const std::string& chartText, double musicSeconds);
+  // The same play, added to the scene while it is still loading; null when it cannot be made.
+  // A package is made once per chart and length in a test, so the same play finds it stored.
+  GameScene* beginPlay(const std::string& chartText, double musicSeconds);
+  bool packageStored() const;  // the last play's package is stored with its record
   // One frame; then the touches of planned taps that came due are released and pressed.
   void step();
   void steps(int n);
@@ -59,6 +65,7 @@ class FieldPlayTest : public PlayCoreTest {
   std::shared_ptr<GamePlayEnvironment> _env;
   std::vector<std::string> _savedPaths;
   std::vector<uint8_t> _package;
+  std::map<std::pair<std::string, double>, std::vector<uint8_t>> _packages;  // by chart text and length
   std::function<bool(const sequence_t&)> _hit;
   std::vector<engine::Touch> _held;  // pressed last step, released this one
   std::vector<const sequence_t*> _tapped;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "PlayCoreSupport.h"
+#include "base/Director.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "platform/AssetsManager.h"
@@ -20,6 +21,7 @@
 #include "scenes/game/GameScene.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/SequenceObject.h"
 #include "sound/Sound.h"
 #include "sound/SoundDeviceVirtual.h"
 
@@ -35,6 +37,10 @@ constexpr const char* kPath = "music/abc.zip";
 // The field records the telops; the ready telop can be held to look at the clock before the start.
 class RecordingField : public BarePlayField {
  public:
+  bool build(engine::Node* scene, PlayFieldSource* source, const std::shared_ptr<SequenceData>& chart,
+             int difficulty) override {
+    return !failBuild && BarePlayField::build(scene, source, chart, difficulty);
+  }
   void startGame(std::function<void()> started) override {
     if (holdStart) {
       heldStart = std::move(started);
@@ -47,6 +53,7 @@ class RecordingField : public BarePlayField {
     lastResult = result;
     finished();
   }
+  bool failBuild = false;
   bool holdStart = false;
   std::function<void()> heldStart;
   int endCount = 0;
@@ -70,6 +77,7 @@ class FakeEnvironment : public PlayEnvironment {
   std::unique_ptr<PlayField> createPlayField() override {
     auto made = std::make_unique<RecordingField>();
     made->holdStart = holdStart;
+    made->failBuild = failField;
     field = made.get();
     return made;
   }
@@ -82,6 +90,7 @@ class FakeEnvironment : public PlayEnvironment {
   std::vector<uint8_t> body;
   bool serveNothing = false;
   bool holdStart = false;
+  bool failField = false;
   int downloads = 0;
   std::string downloadedPath;
   RecordingField* field = nullptr;
@@ -278,6 +287,29 @@ TEST_F(GameSceneTest, PackagesThatCannotBeUsedAreRefusedWithAReason) {
     EXPECT_EQ(AssetsManager::getInstance()->isExistAssetFile(kPath, "digest-1"), c.kept);
     EXPECT_EQ(Utils::isAssetFileExist(kPath), c.kept);
   }
+}
+
+// The refusal comes after the hand-off has set the skin search path, the statics and the policy.
+TEST_F(GameSceneTest, APlayFieldThatCannotBeBuiltIsRefusedAndPutsBackWhatTheHandOffSet) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  _env->body = package();
+  _env->failField = true;
+  _env->settings.fullscreen = 1;
+  _env->settings.judgeLinePos = 60;
+  _env->settings.speed = 7;
+  const auto* files = engine::FileUtils::getInstance();
+  const auto* director = engine::Director::getInstance();
+  const std::vector<std::string> paths = files->getSearchPaths();
+  const engine::ResolutionPolicy policy = director->getResolutionPolicy();
+  const float judgeLine = SequenceObject::JUDGE_LINE_POS;
+  const int speed = SequenceObject::_objectSpeed;
+  start();
+  waitLoaded();
+  EXPECT_EQ(_game->getFailure(), "the play field cannot be built");
+  EXPECT_EQ(files->getSearchPaths(), paths);
+  EXPECT_EQ(director->getResolutionPolicy(), policy);
+  EXPECT_EQ(SequenceObject::JUDGE_LINE_POS, judgeLine);
+  EXPECT_EQ(SequenceObject::_objectSpeed, speed);
 }
 
 std::string md5Of(const std::vector<uint8_t>& bytes) { return Crypto::md5Hex(bytes.data(), bytes.size()); }
