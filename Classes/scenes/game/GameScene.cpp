@@ -230,7 +230,6 @@ void GameScene::dispatchThreadCallbacks() {
     developNode = gameLayout->getChildByName("developNode");
     if (developNode) developNode->setVisible(false);
   }
-  director->setDepthTest(false);
 
   Judge::context_t context;
   context.noteNum = noteNum;

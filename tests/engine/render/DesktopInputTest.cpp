@@ -12,9 +12,9 @@ using engine::DesktopInput;
 using engine::InputAction;
 using engine::LaneKeys;
 using engine::TouchEvent;
+using engine::ResolutionPolicy;
 using engine::TouchPhase;
 using engine::Viewport;
-using engine::ViewportPolicy;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
@@ -61,7 +61,7 @@ class DesktopInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // 1280 × 540 output: the design area has 160-pixel pillars on both sides.
-    input.setViewport(Viewport(960, 540, 1280, 540, ViewportPolicy::ShowAll));
+    input.setViewport(Viewport(960, 540, 1280, 540, ResolutionPolicy::SHOW_ALL));
     input.setTouchSink([this](const TouchEvent& e) { touches.push_back(e); });
     input.setActionSink([this](InputAction a) { actions.push_back(a); });
   }
@@ -100,7 +100,7 @@ TEST_F(DesktopInputTest, MouseIsTouchZeroAndMovesOnlyWhilePressed) {
 }
 
 TEST_F(DesktopInputTest, MouseOnAHighDensityWindowIsScaledToPixels) {
-  input.setViewport(Viewport(960, 540, 1920, 1080, ViewportPolicy::ShowAll), 960, 540);
+  input.setViewport(Viewport(960, 540, 1920, 1080, ResolutionPolicy::SHOW_ALL), 960, 540);
   input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 480, 135));
   expectTouch(0, TouchPhase::Began, 0, 480, 405);
 }

@@ -1,6 +1,7 @@
 // SceneDrawerTest.cpp: a scene graph drawn through the director's draw hook:
 // looks, pictures, z order, visibility, cascaded opacity and colour, clipping,
-// global z, and a perspective camera drawing the nodes of its flag.
+// global z, a perspective camera drawing the nodes of its flag, and the director's
+// resolution policy reaching the frame.
 #include <gtest/gtest.h>
 
 #include "ImageCompare.h"
@@ -253,6 +254,37 @@ TEST_F(SceneDrawerTest, TextureRectanglesCutAndRepeatThePicture) {
   EXPECT_EQ(quarter.r, 240);  // top-right quadrant: magenta
   EXPECT_EQ(quarter.b, 220);
   SDL_FreeSurface(s);
+}
+
+// The director says which policy fits the design area to the output; the frames drawn follow it.
+TEST(SceneDrawerPolicy, TheDirectorsPolicyPlacesTheDrawnDesignArea) {
+  Renderer renderer;
+  RendererConfig config;
+  config.headless = true;
+  config.outputWidth = 1280;  // wider than 16:9
+  ASSERT_TRUE(renderer.init(config));
+  SceneDrawer drawer(renderer);
+  Director* d = Director::getInstance();
+  drawer.install(*d);
+  d->runWithScene(Scene::create());
+  struct Case {
+    ResolutionPolicy policy;
+    PixelRect area;
+  } cases[] = {
+      {ResolutionPolicy::EXACT_FIT, {0, 0, 1280, 540}},
+      {ResolutionPolicy::SHOW_ALL, {160, 0, 960, 540}},  // pillars on both sides
+  };
+  for (const Case& c : cases) {
+    d->setDesignResolutionSize(kDefaultDesignWidth, kDefaultDesignHeight, c.policy);
+    d->mainLoop(1.0f / 60);
+    const PixelRect area = renderer.viewport().designArea();
+    EXPECT_EQ(area.x, c.area.x);
+    EXPECT_EQ(area.y, c.area.y);
+    EXPECT_EQ(area.w, c.area.w);
+    EXPECT_EQ(area.h, c.area.h);
+  }
+  d->end();
+  drawer.uninstall();
 }
 
 }  // namespace
