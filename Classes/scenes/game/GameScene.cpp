@@ -26,6 +26,7 @@
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceObject.h"
 #include "sound/SoundManager.h"
 
@@ -210,8 +211,9 @@ void GameScene::dispatchThreadCallbacks() {
   addChild(camera);
   SequenceObject::setJudgeLinePos(static_cast<float>(_settings.judgeLinePos));
   SequenceObject::_objectSpeed = _settings.speed;
-  director->setDesignResolutionSize(960.0f, 540.0f, _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT
-                                                                               : engine::ResolutionPolicy::SHOW_ALL);
+  director->setDesignResolutionSize(
+      PlayFieldGeometry::DESIGN_WIDTH, PlayFieldGeometry::DESIGN_HEIGHT,
+      _settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT : engine::ResolutionPolicy::SHOW_ALL);
 
   auto chart = musicGameData->getSequenceData();
   noteNum = chart->getNoteNum(difficulty);
@@ -268,7 +270,7 @@ void GameScene::placeLaneKeys() {
   engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
   if (!backend) return;
   engine::DesktopInput::LanePoints points = backend->input().lanePoints();
-  for (int key = 0; key < Judge::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
+  for (int key = 0; key < PlayFieldGeometry::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
   backend->input().setLanePoints(points);
 }
 
@@ -367,7 +369,8 @@ void GameScene::nextScene(const std::string& name) {
   engine::Director::getInstance()->purgeCachedData();
   scheduleOnce(
       [this, name](float) {
-        engine::Director::getInstance()->setDesignResolutionSize(960.0f, 540.0f, engine::ResolutionPolicy::SHOW_ALL);
+        engine::Director::getInstance()->setDesignResolutionSize(
+            PlayFieldGeometry::DESIGN_WIDTH, PlayFieldGeometry::DESIGN_HEIGHT, engine::ResolutionPolicy::SHOW_ALL);
         if (_environment) _environment->leavePlay(name);
       },
       NEXT_SCENE_DELAY, NEXT_SCENE_KEY);

@@ -121,9 +121,8 @@ TEST_F(DesktopInputTest, FingersKeepTheirOwnIdsThroughTheLetterbox) {
 }
 
 TEST_F(DesktopInputTest, LaneKeysPressAndReleaseAtTheLanePoints) {
-  auto points = DesktopInput::defaultLanePoints(960, 540);
-  EXPECT_FLOAT_EQ(points[0].x, 96);
-  EXPECT_FLOAT_EQ(points[6].x, 864);
+  DesktopInput::LanePoints points;
+  for (int k = 0; k < LaneKeys::kLaneCount; ++k) points[k] = {100.0f * static_cast<float>(k) + 50, 80};
   points[3] = {500, 123};  // the play scene moves them onto its judge line
   input.setLanePoints(points);
   input.handleEvent(key(SDL_KEYDOWN, SDLK_SPACE));
@@ -134,12 +133,12 @@ TEST_F(DesktopInputTest, LaneKeysPressAndReleaseAtTheLanePoints) {
   EXPECT_FALSE(input.handleEvent(key(SDL_KEYDOWN, SDLK_a)));  // not a lane key
   ASSERT_EQ(touches.size(), 3u);
   expectTouch(0, TouchPhase::Began, 1003, 500, 123);
-  expectTouch(1, TouchPhase::Began, 1000, 96, points[0].y);
+  expectTouch(1, TouchPhase::Began, 1000, 50, 80);
   expectTouch(2, TouchPhase::Ended, 1003, 500, 123);
 
   input.setLaneKeys(*LaneKeys::parse("q,w,e,r,t,y,u"));
   input.handleEvent(key(SDL_KEYDOWN, SDLK_u));
-  expectTouch(3, TouchPhase::Began, 1006, 864, points[6].y);
+  expectTouch(3, TouchPhase::Began, 1006, 650, 80);
 }
 
 TEST_F(DesktopInputTest, EscapeIsBackAndLosingTheWindowCancelsHeldTouches) {
