@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
 #include "base/Log.h"
@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 #include "render/DesktopBackend.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(DesktopBackend, HeadlessRunSavesTheFramesOfEveryScreenshotOption) {
   SDL_Surface* b = IMG_Load(third.c_str());
   ASSERT_TRUE(a && b);
   // The square has moved between the two frames.
-  EXPECT_GT(render_test::compare(a, b, 8).differing, 1000);
+  EXPECT_GT(testing_support::compareSurfaces(a, b, 8).differing, 1000);
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
   backend.stop();

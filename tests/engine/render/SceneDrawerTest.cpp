@@ -4,7 +4,7 @@
 // resolution policy reaching the frame.
 #include <gtest/gtest.h>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
@@ -16,6 +16,7 @@
 #include "render/SceneDrawer.h"
 #include "render/WidgetDrawing.h"
 #include "ui/ScrollView.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -132,10 +133,10 @@ TEST_F(SceneDrawerTest, SceneMatchesTheReferenceAndMovedOrHiddenNodesDoNot) {
   ASSERT_NE(drawn, nullptr);
   SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/scene.png"), drawn);
   ASSERT_NE(reference, nullptr) << "tests/data/render/scene.png missing";
-  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+  EXPECT_LE(testing_support::compareSurfaces(drawn, reference, 8).differing, 50);
   for (Changes changed : {Changes{5.0f, false, true}, Changes{0.0f, true, true}, Changes{0.0f, false, false}}) {
     SDL_Surface* other = render(changed);
-    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50)
+    EXPECT_GT(testing_support::compareSurfaces(other, reference, 8).differing, 50)
         << "shift " << changed.panelShift << " ring hidden " << changed.hideRing << " camera " << changed.withCamera;
     SDL_FreeSurface(other);
   }
@@ -200,7 +201,7 @@ TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
   ASSERT_NE(drawn, nullptr);
   SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/screen.png"), drawn);
   ASSERT_NE(reference, nullptr) << "tests/data/render/screen.png missing";
-  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+  EXPECT_LE(testing_support::compareSurfaces(drawn, reference, 8).differing, 50);
 
   std::vector<std::function<void(Node*)>> changes = {
       [](Node* root) { root->getChildByName("panel")->setPositionX(46); },
@@ -209,7 +210,7 @@ TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
   };
   for (size_t i = 0; i < changes.size(); ++i) {
     SDL_Surface* other = renderLayout(changes[i]);
-    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50) << "change " << i;
+    EXPECT_GT(testing_support::compareSurfaces(other, reference, 8).differing, 50) << "change " << i;
     SDL_FreeSurface(other);
   }
   files->setSearchPaths(searchPaths);
