@@ -159,7 +159,8 @@ void Renderer::endFrame() {
   ++_frames;
 }
 
-TextImage Renderer::textImage(const std::string& utf8, float fontSize, Rgba color, float wrapWidth, TextHAlignment align) {
+TextImage Renderer::textImage(const std::string& utf8, float fontSize, Rgba color, float wrapWidth,
+                              TextHAlignment align) {
   float pixelsPerUnit = std::max(_viewport.scaleY(), 0.01f);
   int pixelSize = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
   int wrapPixels = wrapWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(wrapWidth * pixelsPerUnit))) : 0;

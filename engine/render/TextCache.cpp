@@ -21,7 +21,8 @@ int ttfAlign(TextHAlignment align) {
 
 }  // namespace
 
-const Texture* TextCache::get(const std::string& utf8, int pixelSize, Rgba color, int wrapPixels, TextHAlignment align) {
+const Texture* TextCache::get(const std::string& utf8, int pixelSize, Rgba color, int wrapPixels,
+                              TextHAlignment align) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
   Key key{pixelSize, utf8, packed(color), wrapPixels > 0 ? wrapPixels : 0, static_cast<int>(align)};
   auto it = _entries.find(key);

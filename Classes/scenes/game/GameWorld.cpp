@@ -64,8 +64,8 @@ void GameWorld::fitLanes() {
   float scaleX = Geometry::ROAD_SCALE;
   if (_laneScale > 0.0f) {
     const float eye = engine::Director::getInstance()->getZEye();
-    const engine::Vec3 judgeLine =
-        _roadNode->getNodeToWorldTransform().transformPoint(engine::Vec3(Geometry::ROAD_CENTRE_X, judgeLinePos(), 0.0f));
+    const engine::Vec3 judgeLine = _roadNode->getNodeToWorldTransform().transformPoint(
+        engine::Vec3(Geometry::ROAD_CENTRE_X, judgeLinePos(), 0.0f));
     scaleX = _laneScale * (eye - judgeLine.z) / eye;
   }
   _roadNode->setScaleX(scaleX);

@@ -30,7 +30,7 @@ class SequenceObject : public engine::Node {
   static constexpr float SPEED_TABLE[SPEED_COUNT] = {40, 60, 80, 100, 120, 150, 200, 300, 400, 500, 800};
 
   // Shared by every object and set once per play.
-  static float JUDGE_LINE_POS;  // y of the judge line; 162 until set
+  static float JUDGE_LINE_POS;  // y of the judge line; PlayFieldGeometry::DEFAULT_JUDGE_LINE_POS until set
   static int DISP_OFFSET;       // road units subtracted from every y
   static int _objectSpeed;      // index into SPEED_TABLE; any stored value is clamped to 0..10 where used
 

@@ -93,6 +93,9 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   listener->onTouchesBegan = [&](const std::vector<Touch>& touches) { began = touches; };
   director->getTouchDispatcher()->addListener(listener, director->getRunningScene());
 
+  DesktopInput::LanePoints points{};
+  points[1] = {224, 81};  // where the game puts its lanes
+  backend.input().setLanePoints(points);
   SDL_Event press{};
   press.type = SDL_KEYDOWN;
   press.key.keysym.sym = SDLK_w;  // the second lane with these keys
@@ -100,7 +103,8 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   ASSERT_TRUE(app.stepFrame());  // the pump hands it on
   ASSERT_EQ(began.size(), 1u);
   EXPECT_EQ(began[0].id, DesktopInput::kLaneTouchIdBase + 1);
-  EXPECT_FLOAT_EQ(began[0].x, backend.input().lanePoints()[1].x);
+  EXPECT_FLOAT_EQ(began[0].x, 224);
+  EXPECT_FLOAT_EQ(began[0].y, 81);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;
