@@ -29,6 +29,7 @@
 #include "scenes/game/GameScene.h"
 #include "scenes/game/HeadlessPlay.h"
 #include "scenes/game/MusicGameData.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
@@ -55,6 +56,16 @@ bool parseInt(const std::string& text, long low, long high, int* out) {
   if (*end != '\0' || value < low || value > high) return false;
   *out = static_cast<int>(value);
   return true;
+}
+
+// Until a play places them on its tilted road, the lane keys press on the lanes of a flat one.
+void placeRestingLaneKeys(engine::DesktopInput& input) {
+  static_assert(PlayFieldGeometry::LANE_COUNT == engine::LaneKeys::kLaneCount);
+  engine::DesktopInput::LanePoints points;
+  for (int k = 0; k < PlayFieldGeometry::LANE_COUNT; ++k) {
+    points[k] = {PlayFieldGeometry::restingLaneX(k), PlayFieldGeometry::RESTING_LANE_Y};
+  }
+  input.setLanePoints(points);
 }
 
 constexpr const char* kPlayFailedTitle = "プレイ";
@@ -98,6 +109,7 @@ bool GameApp::applicationDidFinishLaunching() {
       _exitCode = 1;
       return false;
     }
+    placeRestingLaneKeys(_view->input());
   }
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);

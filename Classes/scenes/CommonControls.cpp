@@ -35,7 +35,7 @@ void wireAdjustButton(engine::Node* node, const char* name, int step, int minimu
                            Common::ADJUST_REPEAT_INTERVAL, Common::ADJUST_REPEAT_KEY);
           },
           Common::ADJUST_HOLD_DELAY, Common::ADJUST_BEGIN_KEY);
-    } else if (type == Type::ENDED || type == Type::CANCELED) {
+    } else if (type == Type::ENDED || type == Type::CANCELLED) {
       node->unschedule(Common::ADJUST_BEGIN_KEY);
       node->unschedule(Common::ADJUST_REPEAT_KEY);
     }

@@ -5,6 +5,7 @@
 #include "base/LayerColor.h"
 #include "base/Scene.h"
 #include "layout/Timeline.h"
+#include "platform/GameApp.h"
 #include "platform/Utils.h"
 #include "scenes/TitleScene.h"
 
@@ -21,7 +22,7 @@ LogoScene* LogoScene::create() {
 
 bool LogoScene::init() {
   if (!engine::Layer::init()) return false;
-  addChild(engine::LayerColor::create(engine::Color4B::WHITE, 960.0f, 540.0f), -1);
+  addChild(engine::LayerColor::create(engine::Color4B::WHITE, GameApp::DESIGN_WIDTH, GameApp::DESIGN_HEIGHT), -1);
   engine::Timeline* timeline = nullptr;
   engine::Node* layout = Utils::createCSNodeWithTimeline(LAYOUT, &timeline);
   if (!layout || !timeline) {

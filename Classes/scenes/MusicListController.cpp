@@ -5,6 +5,7 @@
 #include "base/MoveTo.h"
 #include "data/MusicNode.h"
 #include "layout/Timeline.h"
+#include "platform/GameApp.h"
 #include "platform/Utils.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/Common.h"
@@ -27,7 +28,7 @@ const std::pair<const char*, const char*> CATEGORY_BUTTONS[] = {
 };
 constexpr const char* MUSIC_BUTTON = "btnMusic";
 constexpr const char* SORT_PREFIX = "sortMusic/";
-constexpr int LIST_WIDTH = 960;
+constexpr float LIST_WIDTH = GameApp::DESIGN_WIDTH;  // the lists span the screen
 
 engine::Timeline* runPaused(const char* file, engine::Node* target) {
   engine::Timeline* timeline = Utils::runTimeLinePaused(file, target);

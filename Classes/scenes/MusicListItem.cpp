@@ -5,6 +5,7 @@
 #include "data/FavoriteMusic.h"
 #include "data/MusicInfo.h"
 #include "data/PlayerData.h"
+#include "platform/GameApp.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
 #include "ui/CheckBox.h"
@@ -94,9 +95,10 @@ void MusicListItem::disappear() {
 }
 
 float MusicListItem::curveX(float screenY) {
-  const double ratio = static_cast<double>(screenY) / 540.0;
+  constexpr double height = GameApp::DESIGN_HEIGHT;
+  const double ratio = static_cast<double>(screenY) / height;
   const float q = static_cast<float>(ratio * ratio);
-  return static_cast<float>(static_cast<double>(q) * 540.0 / 1.5 + 210.0);
+  return static_cast<float>(static_cast<double>(q) * height / 1.5 + 210.0);
 }
 
 void MusicListItem::updatePosition() {

@@ -29,7 +29,7 @@ class MusicListItem : public engine::Node {
   static void setTitle(engine::Node* part, const std::string& text);     // "txtTitle"
   static void setSubTitle(engine::Node* part, const std::string& text);  // "txtSubtitle"
 
-  // The curve: x for a row whose bottom sits at screenY on the 540-unit-high screen.
+  // The curve: x for a row whose bottom sits at screenY on the screen (design height).
   static float curveX(float screenY);
 
   static constexpr float TEXT_LIMIT_WIDTH = 300.0f;

@@ -1,7 +1,6 @@
 // Director.cpp: the scene stack, resolution policies and the frame step.
 #include "base/Director.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/AutoreleasePool.h"
@@ -124,12 +123,6 @@ void Director::mainLoop(float dt) {
 
 // --- Resolution -------------------------------------------------------------------------------
 
-void Director::setFrameSize(float width, float height) {
-  if (width <= 0.0f || height <= 0.0f) return;
-  _frameSize = Size(width, height);
-  updateScale();
-}
-
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
   if (width <= 0.0f || height <= 0.0f) {
     log("DIRECTOR", "design resolution %gx%g refused", width, height);
@@ -137,38 +130,12 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
   }
   _designSize = Size(width, height);
   _policy = policy;
-  updateScale();
-}
-
-void Director::updateScale() {
-  _scaleX = _frameSize.width / _designSize.width;
-  _scaleY = _frameSize.height / _designSize.height;
-  if (_policy == ResolutionPolicy::SHOW_ALL) _scaleX = _scaleY = std::min(_scaleX, _scaleY);
 }
 
 // Both policies show the whole design area, so the visible area is all of it.
 Size Director::getVisibleSize() const { return _designSize; }
 
 Vec2 Director::getVisibleOrigin() const { return Vec2::ZERO; }
-
-void Director::getViewport(float& x, float& y, float& width, float& height) const {
-  width = _designSize.width * _scaleX;
-  height = _designSize.height * _scaleY;
-  x = (_frameSize.width - width) / 2.0f;
-  y = (_frameSize.height - height) / 2.0f;
-}
-
-Vec2 Director::convertToDesign(const Vec2& framePixel) const {
-  float x, y, w, h;
-  getViewport(x, y, w, h);
-  return {(framePixel.x - x) / _scaleX, (y + h - framePixel.y) / _scaleY};
-}
-
-Vec2 Director::convertToFrame(const Vec2& design) const {
-  float x, y, w, h;
-  getViewport(x, y, w, h);
-  return {x + design.x * _scaleX, y + h - design.y * _scaleY};
-}
 
 float Director::getZEye() const {
   return _designSize.height / 2.0f / std::tan(30.0f * 3.14159265358979f / 180.0f);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/DesignResolution.h"
 #include "base/Size.h"
 #include "base/Vec2.h"
 
@@ -22,11 +23,6 @@ namespace engine {
 class Scene;
 class Scheduler;
 class TouchDispatcher;
-
-enum class ResolutionPolicy {
-  SHOW_ALL,   // the whole design area, uniformly scaled, letterboxed in the frame
-  EXACT_FIT,  // the design area stretched to the whole frame
-};
 
 class Director {
  public:
@@ -56,24 +52,14 @@ class Director {
   float getDeltaTime() const { return _deltaTime; }  // dt of the last frame step
 
   // --- Resolution -------------------------------------------------------------------------
-  void setFrameSize(float width, float height);  // window size in pixels
-  const Size& getFrameSize() const { return _frameSize; }
+  // What the screens are laid out in; where it lands in the output is the renderer's
+  // Viewport. A size that is not positive is refused with a log line.
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   ResolutionPolicy getResolutionPolicy() const { return _policy; }
   const Size& getWinSize() const { return _designSize; }  // design units
   Size getVisibleSize() const;
   Vec2 getVisibleOrigin() const;
-  float getScaleX() const { return _scaleX; }  // pixels per design unit
-  float getScaleY() const { return _scaleY; }
-  // Where the design area lands in the frame: x, y of its top-left corner and size, pixels.
-  void getViewport(float& x, float& y, float& width, float& height) const;
-  Vec2 convertToDesign(const Vec2& framePixel) const;  // frame pixels (y down) -> design (y up)
-  Vec2 convertToFrame(const Vec2& design) const;       // design -> frame pixels
   float getZEye() const;  // distance at which the design height fills a 60° view
-  void setDisplayStats(bool on) { _displayStats = on; }  // frame statistics drawn by the renderer
-  bool isDisplayStats() const { return _displayStats; }
-  void setDepthTest(bool on) { _depthTest = on; }
-  bool isDepthTest() const { return _depthTest; }
 
   // --- Caches ---------------------------------------------------------------------------------
   int addPurgeCallback(std::function<void()> purge);  // returns an id for removal
@@ -94,7 +80,6 @@ class Director {
   void queue(Change change, Scene* scene);
   void applyPendingChanges();
   void apply(const PendingChange& pending);
-  void updateScale();
 
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<TouchDispatcher> _touchDispatcher;
@@ -105,13 +90,8 @@ class Director {
   bool _animating = true;
   unsigned _totalFrames = 0;
   float _deltaTime = 0.0f;
-  Size _frameSize{960.0f, 540.0f};
-  Size _designSize{960.0f, 540.0f};
+  Size _designSize{kDefaultDesignWidth, kDefaultDesignHeight};
   ResolutionPolicy _policy = ResolutionPolicy::SHOW_ALL;
-  float _scaleX = 1.0f;
-  float _scaleY = 1.0f;
-  bool _depthTest = true;
-  bool _displayStats = false;
   std::map<int, std::function<void()>> _purges;
   int _nextPurgeId = 1;
 };

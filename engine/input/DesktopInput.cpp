@@ -7,24 +7,7 @@
 
 namespace engine {
 
-namespace {
-constexpr float kRoadWidth = 960.0f;
-constexpr float kLaneWidth = 128.0f;
-constexpr float kFirstLaneCenter = 96.0f;
-constexpr float kDefaultJudgeLineHeight = 0.15f;  // of the design height
-}  // namespace
-
-DesktopInput::DesktopInput()
-    : _laneKeys(*LaneKeys::parse(LaneKeys::kDefault)), _lanePoints(defaultLanePoints(960.0f, 540.0f)) {}
-
-DesktopInput::LanePoints DesktopInput::defaultLanePoints(float designWidth, float designHeight) {
-  LanePoints points;
-  for (int k = 0; k < LaneKeys::kLaneCount; ++k) {
-    float roadX = kLaneWidth * static_cast<float>(k) + kFirstLaneCenter;
-    points[k] = {roadX * designWidth / kRoadWidth, designHeight * kDefaultJudgeLineHeight};
-  }
-  return points;
-}
+DesktopInput::DesktopInput() : _laneKeys(*LaneKeys::parse(LaneKeys::kDefault)) {}
 
 void DesktopInput::connect(TouchDispatcher& dispatcher, ActionSink lifecycle) {
   TouchDispatcher* d = &dispatcher;

@@ -55,11 +55,10 @@ class DesktopInput {
   // (mouse coordinates), 0 when they equal the viewport's output pixels.
   void setViewport(const Viewport& viewport, int windowWidth = 0, int windowHeight = 0);
   void setLaneKeys(const LaneKeys::Keys& keys) { _laneKeys = keys; }
-  // Design coordinates of the seven lane centres on the judge line (the play scene sets them from its camera).
+  // Design coordinates of the seven lane centres on the judge line. The game knows
+  // where its lanes are and sets them; until it does, all lie at the design origin.
   void setLanePoints(const LanePoints& points) { _lanePoints = points; }
   const LanePoints& lanePoints() const { return _lanePoints; }
-  // A row across the lower part of the design area at the lanes' x on a road as wide as it.
-  static LanePoints defaultLanePoints(float designWidth, float designHeight);
 
   // Text input for a focused text field.
   void startTextInput();
@@ -88,7 +87,7 @@ class DesktopInput {
   Viewport _viewport;
   float _windowScaleX = 1.0f, _windowScaleY = 1.0f;  // output pixels per window unit
   LaneKeys::Keys _laneKeys;
-  LanePoints _lanePoints;
+  LanePoints _lanePoints{};
   bool _mouseDown = false;
   Point2 _mouseAt;
   std::map<SDL_FingerID, std::pair<int, Point2>> _fingers;  // SDL finger -> our id, last point

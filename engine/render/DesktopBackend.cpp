@@ -73,9 +73,7 @@ void DesktopBackend::stop() {
 }
 
 bool DesktopBackend::pump() {
-  Director* director = Director::getInstance();
   const Viewport& viewport = _renderer.viewport();
-  director->setFrameSize(static_cast<float>(viewport.outputWidth()), static_cast<float>(viewport.outputHeight()));
   int windowWidth = 0, windowHeight = 0;
   if (_renderer.window()) SDL_GetWindowSize(_renderer.window(), &windowWidth, &windowHeight);
   _input.setViewport(viewport, windowWidth, windowHeight);

@@ -7,18 +7,13 @@
 #include <optional>
 #include <string>
 
-namespace engine {
+#include "render/FontMatch.h"
 
-struct FontFile {
-  std::string path;
-  int index = 0;  // face inside a collection (.ttc)
-};
+namespace engine {
 
 class FontLocator {
  public:
   static std::optional<FontFile> resolve(const std::string& optionValue);
-  // fontconfig's best match of a pattern (":lang=ja", "IPAGothic"); none when it finds no file.
-  static std::optional<FontFile> match(const std::string& pattern);
 };
 
 }  // namespace engine

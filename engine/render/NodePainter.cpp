@@ -146,7 +146,7 @@ void NodePainter::drawPicture(const std::string& name, const RectF& rect) {
 }
 
 TextImage NodePainter::drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,
-                                float wrapWidth, TextAlign align) {
+                                float wrapWidth, TextHAlignment align) {
   // Rendered in the text colour (the cache key); node colour and opacity modulate it.
   TextImage image = _renderer.textImage(utf8, fontSize, {color.r, color.g, color.b, color.a}, wrapWidth, align);
   Rgba modulate = tint({255, 255, 255, 255});

@@ -41,7 +41,7 @@ class NodePainter {
   void drawMesh(const Mesh& mesh, const Texture* texture);
   // One text block with its bottom-left corner at (x, y) in the node's space; returns its size.
   TextImage drawText(const std::string& utf8, float fontSize, const Color4B& color, float x, float y,
-                     float wrapWidth = 0.0f, TextAlign align = TextAlign::Left);
+                     float wrapWidth = 0.0f, TextHAlignment align = TextHAlignment::LEFT);
 
   // Limits drawing to the design-space bounds of a local rectangle until popClip.
   void pushClip(const RectF& local);

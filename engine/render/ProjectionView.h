@@ -17,13 +17,14 @@ struct Vec4f {
 // m applied to the point (x, y, z, 1), without the divide.
 Vec4f clipOf(const Mat4& m, float x, float y, float z = 0.0f);
 
+// forDesign gives the camera of a design area; the fields are its parameters.
 struct ProjectionView {
   float fovYDegrees = 60.0f;
-  float aspect = 960.0f / 540.0f;
+  float aspect = 1.0f;  // width / height
   float nearPlane = 10.0f;
   float farPlane = 5000.0f;
-  Vec3 eye{480.0f, 270.0f, 467.654f};
-  Vec3 target{480.0f, 270.0f, 0.0f};
+  Vec3 eye{0.0f, 0.0f, 1.0f};
+  Vec3 target;
   Vec3 up{0.0f, 1.0f, 0.0f};
 
   Mat4 viewProjection() const;

@@ -22,9 +22,6 @@ Renderer* Renderer::getInstance() { return gCurrent; }
 
 bool Renderer::init(const RendererConfig& config) {
   shutdown();
-  _designW = config.designWidth;
-  _designH = config.designHeight;
-  _policy = config.policy;
   if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != (IMG_INIT_PNG | IMG_INIT_JPG)) {
     log("RENDER", "SDL_image lacks PNG or JPEG: %s", IMG_GetError());
   }
@@ -37,7 +34,7 @@ bool Renderer::init(const RendererConfig& config) {
   _pictureSizes = std::make_unique<TexturePictureSizes>(*_textures);
   PictureSizes::set(_pictureSizes.get());
   openFont(config);
-  updateViewport();
+  updateViewport(config.designWidth, config.designHeight, config.policy);
   gCurrent = this;
   return true;
 }
@@ -109,17 +106,18 @@ void Renderer::shutdown() {
   _videoInitialised = false;
 }
 
-void Renderer::setDesignResolution(float width, float height, ViewportPolicy policy) {
-  _designW = width;
-  _designH = height;
-  _policy = policy;
-  updateViewport();
+void Renderer::setDesignResolution(float width, float height, ResolutionPolicy policy) {
+  updateViewport(width, height, policy);
 }
 
 void Renderer::updateViewport() {
+  updateViewport(_viewport.designWidth(), _viewport.designHeight(), _viewport.policy());
+}
+
+void Renderer::updateViewport(float designWidth, float designHeight, ResolutionPolicy policy) {
   int w = 0, h = 0;
   if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-  _viewport = Viewport(_designW, _designH, w, h, _policy);
+  _viewport = Viewport(designWidth, designHeight, w, h, policy);
 }
 
 bool Renderer::handleEvent(const SDL_Event& event) {
@@ -161,7 +159,8 @@ void Renderer::endFrame() {
   ++_frames;
 }
 
-TextImage Renderer::textImage(const std::string& utf8, float fontSize, Rgba color, float wrapWidth, TextAlign align) {
+TextImage Renderer::textImage(const std::string& utf8, float fontSize, Rgba color, float wrapWidth,
+                              TextHAlignment align) {
   float pixelsPerUnit = std::max(_viewport.scaleY(), 0.01f);
   int pixelSize = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
   int wrapPixels = wrapWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(wrapWidth * pixelsPerUnit))) : 0;

@@ -25,11 +25,12 @@ namespace engine {
 
 struct RendererConfig {
   bool headless = false;         // offscreen even when a display exists
-  int outputWidth = 960;         // initial window size, or the offscreen surface's size (pixels)
-  int outputHeight = 540;
-  float designWidth = 960.0f;    // design resolution
-  float designHeight = 540.0f;
-  ViewportPolicy policy = ViewportPolicy::ShowAll;
+  // Initial window size, or the offscreen surface's size (pixels): one pixel per design unit.
+  int outputWidth = static_cast<int>(kDefaultDesignWidth);
+  int outputHeight = static_cast<int>(kDefaultDesignHeight);
+  float designWidth = kDefaultDesignWidth;  // design resolution
+  float designHeight = kDefaultDesignHeight;
+  ResolutionPolicy policy = ResolutionPolicy::SHOW_ALL;
   std::string fontOption;        // --font; empty: KORUMELI_FONT, the build setting, fontconfig
 };
 
@@ -61,7 +62,7 @@ class Renderer {
   SDL_Renderer* sdlRenderer() const { return _renderer; }
 
   // Resolution and policy of the design area (the Director's); applied from the next frame.
-  void setDesignResolution(float width, float height, ViewportPolicy policy);
+  void setDesignResolution(float width, float height, ResolutionPolicy policy);
   const Viewport& viewport() const { return _viewport; }
 
   // F11 toggles full screen; returns true for events the renderer consumed.
@@ -80,7 +81,7 @@ class Renderer {
   FontCache& fonts() { return _fonts; }
   // The text at fontSize design units, rendered at the output's pixel scale.
   TextImage textImage(const std::string& utf8, float fontSize, Rgba color, float wrapWidth = 0.0f,
-                      TextAlign align = TextAlign::Left);
+                      TextHAlignment align = TextHAlignment::LEFT);
   void purgeCaches();  // textures and texts
 
   // The next frame ended is saved as a PNG (see ScreenCapture).
@@ -92,15 +93,14 @@ class Renderer {
   bool openWindow(const RendererConfig& config);
   bool openOffscreen(const RendererConfig& config);
   void openFont(const RendererConfig& config);
-  void updateViewport();
+  void updateViewport();  // after the output's size changed
+  void updateViewport(float designWidth, float designHeight, ResolutionPolicy policy);
 
   SDL_Window* _window = nullptr;
   SDL_Surface* _surface = nullptr;  // the offscreen target
   SDL_Renderer* _renderer = nullptr;
   bool _videoInitialised = false;
-  float _designW = 960.0f, _designH = 540.0f;
-  ViewportPolicy _policy = ViewportPolicy::ShowAll;
-  Viewport _viewport;
+  Viewport _viewport;  // also keeps the design resolution and policy between output resizes
   std::unique_ptr<Canvas> _canvas;
   std::unique_ptr<TextureCache> _textures;
   std::unique_ptr<TextCache> _texts;

@@ -15,10 +15,6 @@ namespace engine {
 
 namespace {
 constexpr auto kDefaultFlag = static_cast<unsigned short>(CameraFlag::DEFAULT);
-
-ViewportPolicy policyOf(ResolutionPolicy p) {
-  return p == ResolutionPolicy::EXACT_FIT ? ViewportPolicy::Stretch : ViewportPolicy::ShowAll;
-}
 }  // namespace
 
 SceneDrawer::~SceneDrawer() { uninstall(); }
@@ -40,7 +36,7 @@ void SceneDrawer::uninstall() {
 void SceneDrawer::drawFrame(Scene* scene) {
   if (_director) {
     const Size& design = _director->getWinSize();
-    _renderer.setDesignResolution(design.width, design.height, policyOf(_director->getResolutionPolicy()));
+    _renderer.setDesignResolution(design.width, design.height, _director->getResolutionPolicy());
   }
   _screenshots.beforeFrame(_renderer);
   // Offscreen frames are only ever seen through captures: drawing the others would

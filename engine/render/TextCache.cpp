@@ -11,17 +11,18 @@ uint32_t packed(Rgba c) {
   return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
 }
 
-int ttfAlign(TextAlign align) {
+int ttfAlign(TextHAlignment align) {
   switch (align) {
-    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
-    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextHAlignment::CENTER: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextHAlignment::RIGHT: return TTF_WRAPPED_ALIGN_RIGHT;
     default: return TTF_WRAPPED_ALIGN_LEFT;
   }
 }
 
 }  // namespace
 
-const Texture* TextCache::get(const std::string& utf8, int pixelSize, Rgba color, int wrapPixels, TextAlign align) {
+const Texture* TextCache::get(const std::string& utf8, int pixelSize, Rgba color, int wrapPixels,
+                              TextHAlignment align) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
   Key key{pixelSize, utf8, packed(color), wrapPixels > 0 ? wrapPixels : 0, static_cast<int>(align)};
   auto it = _entries.find(key);

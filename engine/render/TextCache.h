@@ -11,13 +11,12 @@
 #include <string>
 #include <tuple>
 
+#include "base/TextAlignment.h"
 #include "render/FontCache.h"
 #include "render/Rgba.h"
 #include "render/Texture.h"
 
 namespace engine {
-
-enum class TextAlign { Left, Center, Right };
 
 class TextCache {
  public:
@@ -28,7 +27,7 @@ class TextCache {
   // The texture of the text at this pixel size; wrapPixels > 0 wraps lines at
   // that width ('\n' always breaks). Null for empty text or when it cannot be rendered.
   const Texture* get(const std::string& utf8, int pixelSize, Rgba color, int wrapPixels = 0,
-                     TextAlign align = TextAlign::Left);
+                     TextHAlignment align = TextHAlignment::LEFT);
   void purge() { _entries.clear(); }
   size_t size() const { return _entries.size(); }
 

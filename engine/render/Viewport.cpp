@@ -6,7 +6,7 @@
 
 namespace engine {
 
-Viewport::Viewport(float designWidth, float designHeight, int outputWidth, int outputHeight, ViewportPolicy policy)
+Viewport::Viewport(float designWidth, float designHeight, int outputWidth, int outputHeight, ResolutionPolicy policy)
     : _designW(designWidth > 0 ? designWidth : 1.0f),
       _designH(designHeight > 0 ? designHeight : 1.0f),
       _outW(std::max(outputWidth, 1)),
@@ -14,7 +14,7 @@ Viewport::Viewport(float designWidth, float designHeight, int outputWidth, int o
       _policy(policy) {
   _sx = static_cast<float>(_outW) / _designW;
   _sy = static_cast<float>(_outH) / _designH;
-  if (_policy == ViewportPolicy::ShowAll) {
+  if (_policy == ResolutionPolicy::SHOW_ALL) {
     float s = std::min(_sx, _sy);
     _sx = _sy = s;
     _offsetX = std::floor((static_cast<float>(_outW) - _designW * s) / 2.0f);

@@ -1,15 +1,12 @@
 // Viewport.h: where the design area lies in the output, in pixels, under the
 // two resolution policies, and the mappings between design and pixel coordinates.
+// The engine's one placement of the design area: drawing, captures and input all use it.
 #pragma once
 
+#include "base/DesignResolution.h"
 #include "render/Affine2D.h"
 
 namespace engine {
-
-enum class ViewportPolicy {
-  ShowAll,  // the whole design area, scaled uniformly, with borders (letterbox)
-  Stretch,  // the design area stretched over the whole output
-};
 
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;  // pixels, origin top-left, y down
@@ -18,13 +15,13 @@ struct PixelRect {
 class Viewport {
  public:
   Viewport() = default;
-  Viewport(float designWidth, float designHeight, int outputWidth, int outputHeight, ViewportPolicy policy);
+  Viewport(float designWidth, float designHeight, int outputWidth, int outputHeight, ResolutionPolicy policy);
 
   float designWidth() const { return _designW; }
   float designHeight() const { return _designH; }
   int outputWidth() const { return _outW; }
   int outputHeight() const { return _outH; }
-  ViewportPolicy policy() const { return _policy; }
+  ResolutionPolicy policy() const { return _policy; }
 
   float scaleX() const { return _sx; }  // pixels per design unit
   float scaleY() const { return _sy; }
@@ -36,9 +33,9 @@ class Viewport {
   Point2 normalizedToDesign(float nx, float ny) const;
 
  private:
-  float _designW = 960.0f, _designH = 540.0f;
-  int _outW = 960, _outH = 540;
-  ViewportPolicy _policy = ViewportPolicy::ShowAll;
+  float _designW = kDefaultDesignWidth, _designH = kDefaultDesignHeight;
+  int _outW = static_cast<int>(kDefaultDesignWidth), _outH = static_cast<int>(kDefaultDesignHeight);
+  ResolutionPolicy _policy = ResolutionPolicy::SHOW_ALL;
   float _sx = 1.0f, _sy = 1.0f;
   float _offsetX = 0.0f, _offsetY = 0.0f;  // pixels from the output's top-left to the design area's
 };

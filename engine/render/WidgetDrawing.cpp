@@ -10,14 +10,6 @@ namespace engine {
 
 namespace {
 
-TextAlign alignOf(TextHAlignment a) {
-  switch (a) {
-    case TextHAlignment::CENTER: return TextAlign::Center;
-    case TextHAlignment::RIGHT: return TextAlign::Right;
-    default: return TextAlign::Left;
-  }
-}
-
 // Lines as the label laid them out, each one drawn on its own: the widths the
 // label measured and the ones drawn come from the same font.
 void drawLines(const Text& text, const std::vector<std::string>& lines, const Color4B& color, NodePainter& painter) {
@@ -27,13 +19,13 @@ void drawLines(const Text& text, const std::vector<std::string>& lines, const Co
   float top = box.height;
   if (text.getTextVerticalAlignment() == TextVAlignment::CENTER) top = (box.height + total) / 2.0f;
   if (text.getTextVerticalAlignment() == TextVAlignment::BOTTOM) top = total;
-  TextAlign align = alignOf(text.getTextHorizontalAlignment());
+  TextHAlignment align = text.getTextHorizontalAlignment();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     TextImage image = painter.renderer().textImage(lines[i], text.getFontSize(), {color.r, color.g, color.b, color.a});
     if (!image.texture) continue;
-    float x = align == TextAlign::Left ? 0.0f
-              : align == TextAlign::Center ? (box.width - image.width) / 2.0f
+    float x = align == TextHAlignment::LEFT ? 0.0f
+              : align == TextHAlignment::CENTER ? (box.width - image.width) / 2.0f
                                            : box.width - image.width;
     float y = top - lineHeight * static_cast<float>(i + 1) + (lineHeight - image.height) / 2.0f;
     painter.drawTexture(image.texture, {x, y, image.width, image.height}, painter.tint(Color4B::WHITE));

@@ -246,7 +246,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, const 
       if (_dragging) sender->cancelPress();
       break;
     case TouchEventType::ENDED:
-    case TouchEventType::CANCELED:
+    case TouchEventType::CANCELLED:
       if (follows(Source::Child, touch.id)) endDrag();
       break;
   }

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/TextAlignment.h"
 #include "ui/Widget.h"
 
 namespace engine {
-
-enum class TextHAlignment { LEFT, CENTER, RIGHT };
-enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 class Text : public Widget {
  public:

@@ -122,16 +122,16 @@ void Widget::onTouchEnded(const Touch& touch) {
   if (inside && _enabled) {
     releaseUpEvent();
   } else if (_touchHandler) {
-    _touchHandler(this, TouchEventType::CANCELED);
+    _touchHandler(this, TouchEventType::CANCELLED);
   }
   release();
 }
 
 void Widget::onTouchCancelled(const Touch& touch) {
   retain();
-  propagate(TouchEventType::CANCELED, touch);
+  propagate(TouchEventType::CANCELLED, touch);
   setHighlighted(false);
-  if (_touchHandler) _touchHandler(this, TouchEventType::CANCELED);
+  if (_touchHandler) _touchHandler(this, TouchEventType::CANCELLED);
   release();
 }
 

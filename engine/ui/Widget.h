@@ -18,7 +18,7 @@ class TouchOneByOneListener;
 
 class Widget : public Node {
  public:
-  enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
+  enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELLED };
   using TouchHandler = std::function<void(Ref* sender, TouchEventType type)>;
   using ClickHandler = std::function<void(Ref* sender)>;
 

@@ -4,10 +4,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "render/FontMatch.h"
 
 namespace content {
 
@@ -38,25 +39,6 @@ Rgba mixColour(Rgba a, Rgba b, float t) {
 }
 
 Rgba withAlpha(Rgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
-
-std::pair<std::string, int> findJapaneseFont() {
-  std::pair<std::string, int> found{"", 0};
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  if (!pattern) return found;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcChar8* file = nullptr;
-  int index = 0;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    found = {reinterpret_cast<const char*>(file), index};
-  }
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return found;
-}
 
 Painter::Painter(int width, int height, Rgba clearColour) : _width(width), _height(height) {
   _surface = SDL_CreateRGBSurfaceWithFormat(0, width * kScale, height * kScale, 32, SDL_PIXELFORMAT_RGBA32);
@@ -167,8 +149,9 @@ void Painter::diagonalWash(Rgba from, Rgba to) {
 TTF_Font* Painter::font(int pixelSize) {
   auto it = _fonts.find(pixelSize);
   if (it != _fonts.end()) return it->second;
-  static const auto file = findJapaneseFont();
-  TTF_Font* f = file.first.empty() ? nullptr : TTF_OpenFontIndex(file.first.c_str(), pixelSize, file.second);
+  // The game's default text font, so the pictures' words look like the screens'.
+  static const std::optional<engine::FontFile> file = engine::matchFont(engine::kJapaneseFontPattern);
+  TTF_Font* f = file ? TTF_OpenFontIndex(file->path.c_str(), pixelSize, file->index) : nullptr;
   _fonts[pixelSize] = f;
   return f;
 }

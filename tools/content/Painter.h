@@ -69,7 +69,4 @@ class Painter {
   std::map<int, TTF_Font*> _fonts;
 };
 
-// The font file and face index fontconfig gives for Japanese text, or empty.
-std::pair<std::string, int> findJapaneseFont();
-
 }  // namespace content

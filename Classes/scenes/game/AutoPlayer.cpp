@@ -5,15 +5,13 @@
 
 #include "input/TouchDispatcher.h"
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayFieldGeometry.h"
 
 namespace {
 
 constexpr float kJudgeLineY = 100.0f;  // only x is judged
 
-int laneOf(const sequence_t& event) {
-  const int key = SequenceData::valueOf(event, SEQ_VALUE_KEY);
-  return ((key % Judge::LANE_COUNT) + Judge::LANE_COUNT) % Judge::LANE_COUNT;
-}
+int laneOf(const sequence_t& event) { return PlayFieldGeometry::wrapLane(SequenceData::valueOf(event, SEQ_VALUE_KEY)); }
 
 }  // namespace
 
@@ -57,7 +55,7 @@ void AutoPlayer::step(int64_t now, engine::TouchDispatcher* dispatcher) {
   // from the finger that pressed it: a hold goes to the newest finger in its lane.
   if (!_restDown) {
     std::vector<engine::Touch> rest;
-    for (int key = 0; key < Judge::LANE_COUNT; ++key) rest.push_back(touchAt(REST_TOUCH_ID + key, key));
+    for (int key = 0; key < PlayFieldGeometry::LANE_COUNT; ++key) rest.push_back(touchAt(REST_TOUCH_ID + key, key));
     dispatch(dispatcher, engine::TouchPhase::Began, rest);
     _restDown = true;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayFieldGeometry.h"
 
 bool BarePlayField::build(engine::Node* /*scene*/, PlayFieldSource* /*source*/,
                           const std::shared_ptr<SequenceData>& chart, int difficulty) {
@@ -22,8 +23,7 @@ sequence_t* BarePlayField::getNearnestSequence(int64_t now, SEQ_TYPE type, const
     if (skipJudged && event.judge != JUDGE_NONE) continue;
     if (event.type != type) continue;
     if (skipLoose && SequenceData::isLooseNote(&event)) continue;
-    const int key = SequenceData::valueOf(event, SEQ_VALUE_KEY);
-    const int lane = ((key % Judge::LANE_COUNT) + Judge::LANE_COUNT) % Judge::LANE_COUNT;
+    const int lane = PlayFieldGeometry::wrapLane(SequenceData::valueOf(event, SEQ_VALUE_KEY));
     if (!Judge::hitTestPos(pos, lane)) continue;
     const int64_t distance = std::llabs(now - SequenceData::valueOf(event, SEQ_VALUE_TIME));
     if (distance < best) {

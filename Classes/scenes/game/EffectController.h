@@ -5,14 +5,13 @@
 
 #include "base/Node.h"
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayFieldGeometry.h"
 
 class FlyText;
 class JudgeEffect;
 
 class EffectController : public engine::Node {
  public:
-  static constexpr int LANE_COUNT = 7;
-
   static EffectController* create();
   bool init() override;
 
@@ -26,8 +25,8 @@ class EffectController : public engine::Node {
  private:
   EffectController() = default;
 
-  std::array<JudgeEffect*, LANE_COUNT> _effects{};
-  std::array<FlyText*, LANE_COUNT> _texts{};
+  std::array<JudgeEffect*, PlayFieldGeometry::LANE_COUNT> _effects{};
+  std::array<FlyText*, PlayFieldGeometry::LANE_COUNT> _texts{};
   bool _effectVisible = false;
   bool _judgeVisible = false;
 };

@@ -25,6 +25,7 @@
 #include "scenes/game/Judge.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceObject.h"
 #include "sound/SoundManager.h"
 
@@ -249,7 +250,6 @@ bool GameScene::buildField(const std::shared_ptr<SequenceData>& chart, int diffi
     developNode = gameLayout->getChildByName("developNode");
     if (developNode) developNode->setVisible(false);
   }
-  engine::Director::getInstance()->setDepthTest(false);
   return true;
 }
 

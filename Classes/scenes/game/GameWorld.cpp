@@ -5,12 +5,13 @@
 #include "scenes/game/EffectController.h"
 #include "scenes/game/FlyText.h"
 #include "scenes/game/JudgeEffect.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/PlayFieldHost.h"
 #include "scenes/game/SequenceObject.h"
 
 namespace {
 
-constexpr float kRoadScale = 960.0f / SequenceObject::ROAD_WIDTH;
+using Geometry = PlayFieldGeometry;
 
 float judgeLinePos() {
   PlayFieldHost* host = PlayFieldHost::getCurrent();
@@ -28,17 +29,17 @@ bool GameWorld::init() {
   if (!Node::init()) return false;
   _degree = 0.0f;
   _roadNode = engine::Node::create();
-  _roadNode->setContentSize(engine::Size(960.0f, SequenceObject::ROAD_HEIGHT));
+  _roadNode->setContentSize(engine::Size(Geometry::ROAD_WIDTH, Geometry::ROAD_HEIGHT));
   _roadNode->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-  _roadNode->setPosition(480.0f, 0.0f);
-  _roadNode->setScale(kRoadScale);
+  _roadNode->setPosition(Geometry::ROAD_SCREEN_X, 0.0f);
+  _roadNode->setScale(Geometry::ROAD_SCALE);
   addChild(_roadNode, 0);
-  _size = engine::Size(SequenceObject::ROAD_WIDTH, SequenceObject::ROAD_HEIGHT);
+  _size = engine::Size(Geometry::ROAD_WIDTH, Geometry::ROAD_HEIGHT);
 
   _effects = EffectController::create();
   if (!_effects) return false;
   _effects->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  _effects->setPosition(480.0f, judgeLinePos());
+  _effects->setPosition(Geometry::ROAD_CENTRE_X, judgeLinePos());
   _roadNode->addChild(_effects, ORDER_EFFECTS);
   return true;
 }
@@ -60,17 +61,17 @@ void GameWorld::setLaneScale(float laneScale) {
 // spread per tilt whatever the judge line's height, so the road's width follows the depth
 // of its judge line. Scaling across commutes with the tilt about x.
 void GameWorld::fitLanes() {
-  float scaleX = kRoadScale;
+  float scaleX = Geometry::ROAD_SCALE;
   if (_laneScale > 0.0f) {
     const float eye = engine::Director::getInstance()->getZEye();
-    const engine::Vec3 judgeLine =
-        _roadNode->getNodeToWorldTransform().transformPoint(engine::Vec3(480.0f, judgeLinePos(), 0.0f));
+    const engine::Vec3 judgeLine = _roadNode->getNodeToWorldTransform().transformPoint(
+        engine::Vec3(Geometry::ROAD_CENTRE_X, judgeLinePos(), 0.0f));
     scaleX = _laneScale * (eye - judgeLine.z) / eye;
   }
   _roadNode->setScaleX(scaleX);
   // The hits face the viewer: they keep their own proportions, not the road's.
-  for (int lane = 0; lane < EffectController::LANE_COUNT; ++lane) {
-    if (JudgeEffect* effect = _effects->getJudgeEffect(lane)) effect->setScaleX(kRoadScale / scaleX);
-    if (FlyText* text = _effects->getFlyText(lane)) text->setScaleX(kRoadScale / scaleX);
+  for (int lane = 0; lane < Geometry::LANE_COUNT; ++lane) {
+    if (JudgeEffect* effect = _effects->getJudgeEffect(lane)) effect->setScaleX(Geometry::ROAD_SCALE / scaleX);
+    if (FlyText* text = _effects->getFlyText(lane)) text->setScaleX(Geometry::ROAD_SCALE / scaleX);
   }
 }

@@ -8,7 +8,7 @@ class EffectController;
 
 class GameWorld : public engine::Node {
  public:
-  // Road size: SequenceObject::ROAD_WIDTH x ROAD_HEIGHT. Depth order inside the road container.
+  // Road size: PlayFieldGeometry::ROAD_WIDTH x ROAD_HEIGHT. Depth order inside the road container.
   static constexpr int ORDER_ROAD = 0;
   static constexpr int ORDER_OBJECTS = 1;
   static constexpr int ORDER_EFFECTS = 30;

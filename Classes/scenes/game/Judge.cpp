@@ -12,6 +12,7 @@
 #include "scenes/game/JudgeField.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceData.h"
 
 namespace {
@@ -24,14 +25,8 @@ constexpr float kDegreeRates[Judge::ROAD_DEGREE_COUNT] = {
     880.0f / 1040.0f, 896.0f / 1040.0f, 910.0f / 1040.0f,
 };
 
-constexpr float kRoadCentreX = 480.0f;
-constexpr float kLaneWidth = 128.0f;
-constexpr float kFirstLaneX = 96.0f;
 // Half-width of a lane's hit area; deliberately unscaled so tilted roads stay easy to hit.
-constexpr float kHitHalfWidth = kLaneWidth * 1.2f;
-
-// Lane centre on the road, before the perspective scale.
-float keyToX(int key) { return kLaneWidth * static_cast<float>(key) + kFirstLaneX; }
+constexpr float kHitHalfWidth = PlayFieldGeometry::LANE_WIDTH * 1.2f;
 
 }  // namespace
 
@@ -59,7 +54,8 @@ JUDGE Judge::hitTestTime(int64_t a, int64_t b, bool light) {
 }
 
 float Judge::laneX(int key) {
-  return kRoadCentreX + (keyToX(key) - kRoadCentreX) * _degreeRate;
+  constexpr float centre = PlayFieldGeometry::ROAD_CENTRE_X;
+  return centre + (PlayFieldGeometry::laneCentreX(key) - centre) * _degreeRate;
 }
 
 bool Judge::hitTestPos(float x, int key) { return std::fabs(x - laneX(key)) < kHitHalfWidth; }
@@ -67,7 +63,7 @@ bool Judge::hitTestPos(float x, int key) { return std::fabs(x - laneX(key)) < kH
 int Judge::posToKey(float x) {
   int best = 0;
   float bestDistance = 9999.0f;
-  for (int key = 0; key < LANE_COUNT; ++key) {
+  for (int key = 0; key < PlayFieldGeometry::LANE_COUNT; ++key) {
     const float distance = std::fabs(laneX(key) - x);
     if (distance < bestDistance) {
       bestDistance = distance;
@@ -204,9 +200,10 @@ void Judge::judgeNewTouches(JudgeField* manager) {
     sequence_t* s2 = manager ? manager->getNearnestSequence(touch.time, SEQ_TYPE_NOTE, touch.pos, false, true) : nullptr;
     sequence_t* s = s1;
     if (s1 && s2 && s2 != s1 && keyOf(*s1) != key) {
-      // Of two candidates in different lanes, the one whose lane is nearer the finger; a tie goes to s2.
-      const float d1 = std::fabs(touch.pos.x - keyToX(keyOf(*s1)));
-      const float d2 = std::fabs(touch.pos.x - keyToX(keyOf(*s2)));
+      // Of two candidates in different lanes, the one whose lane (unscaled) is nearer the
+      // finger; a tie goes to s2.
+      const float d1 = std::fabs(touch.pos.x - PlayFieldGeometry::laneCentreX(keyOf(*s1)));
+      const float d2 = std::fabs(touch.pos.x - PlayFieldGeometry::laneCentreX(keyOf(*s2)));
       s = d1 >= d2 ? s2 : s1;
     }
     if (s && s->judge == JUDGE_NONE && !SequenceData::isLooseNote(s)) {

@@ -43,7 +43,6 @@ class Judge : public engine::Node {
   static constexpr int32_t JUDGE_RANGE_GOOD_LIGHT = 160;
   static constexpr int32_t JUDGE_RANGE_NOT_YET_LIGHT = 160;
 
-  static constexpr int LANE_COUNT = 7;
   static constexpr int ROAD_DEGREE_COUNT = 11;  // entries of the road tilt setting, 0..10
 
   // Horizontal scale of the lanes at the judge line for the current road tilt.
@@ -57,7 +56,7 @@ class Judge : public engine::Node {
   // current time, event time). An event far ahead gets JUDGE_NONE, one far behind a miss.
   static JUDGE hitTestTime(int64_t a, int64_t b, bool light);
 
-  // Whether a touch at design x (960 wide) may hit lane `key`.
+  // Whether a touch at design x may hit lane `key`.
   static bool hitTestPos(float x, int key);
   template <class Pos>
     requires requires(const Pos& p) { static_cast<float>(p.x); }

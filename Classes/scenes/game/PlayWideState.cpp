@@ -5,7 +5,7 @@
 
 #include "base/Director.h"
 #include "platform/FileUtils.h"
-#include "platform/GameApp.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "render/DesktopBackend.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/SequenceObject.h"
@@ -50,7 +50,7 @@ void PlayWideState::apply(const std::string& skinDirectory, const PlayEnvironmen
   SequenceObject::setJudgeLinePos(static_cast<float>(settings.judgeLinePos));
   SequenceObject::_objectSpeed = settings.speed;
   director->setDesignResolutionSize(
-      GameApp::DESIGN_WIDTH, GameApp::DESIGN_HEIGHT,
+      PlayFieldGeometry::DESIGN_WIDTH, PlayFieldGeometry::DESIGN_HEIGHT,
       settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT : engine::ResolutionPolicy::SHOW_ALL);
 }
 
@@ -58,7 +58,7 @@ void PlayWideState::placeLaneKeys() {
   engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
   if (!backend) return;
   engine::DesktopInput::LanePoints points = backend->input().lanePoints();
-  for (int key = 0; key < Judge::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
+  for (int key = 0; key < PlayFieldGeometry::LANE_COUNT; ++key) points[key].x = Judge::laneX(key);
   backend->input().setLanePoints(points);
 }
 

@@ -31,7 +31,7 @@ bool RoadController::init() {
 }
 
 void RoadController::addLanes(float judgeLinePos) {
-  for (int k = 0; k < LANE_COUNT; ++k) {
+  for (int k = 0; k < PlayFieldGeometry::LANE_COUNT; ++k) {
     engine::Timeline* animation = nullptr;
     engine::Node* lane = Utils::createCSNodeWithTimeline("road/lane.csb", &animation);
     if (!lane) continue;
@@ -39,7 +39,7 @@ void RoadController::addLanes(float judgeLinePos) {
     _laneAnimations[static_cast<size_t>(k)] = animation;
     addChild(lane);
     if (animation) animation->gotoFrameAndPause(0);
-    lane->setPosition(128.0f * static_cast<float>(k) + 96.0f, judgeLinePos);
+    lane->setPosition(PlayFieldGeometry::laneCentreX(k), judgeLinePos);
     SequenceObject::setTouchdisabled(lane);
     lane->setVisible(_laneEffectVisible);
   }
@@ -56,14 +56,14 @@ void RoadController::registerComboEvent() {
 }
 
 void RoadController::openLane(int lane) {
-  if (lane < 0 || lane >= LANE_COUNT || !_laneEffectVisible) return;
+  if (lane < 0 || lane >= PlayFieldGeometry::LANE_COUNT || !_laneEffectVisible) return;
   if (engine::Timeline* animation = _laneAnimations[static_cast<size_t>(lane)]) animation->play("open", false);
 }
 
 engine::Node* RoadController::getLane(int lane) const {
-  return lane >= 0 && lane < LANE_COUNT ? _lanes[static_cast<size_t>(lane)] : nullptr;
+  return lane >= 0 && lane < PlayFieldGeometry::LANE_COUNT ? _lanes[static_cast<size_t>(lane)] : nullptr;
 }
 
 engine::Timeline* RoadController::getLaneAnimation(int lane) const {
-  return lane >= 0 && lane < LANE_COUNT ? _laneAnimations[static_cast<size_t>(lane)] : nullptr;
+  return lane >= 0 && lane < PlayFieldGeometry::LANE_COUNT ? _laneAnimations[static_cast<size_t>(lane)] : nullptr;
 }

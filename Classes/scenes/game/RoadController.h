@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/Node.h"
+#include "scenes/game/PlayFieldGeometry.h"
 
 namespace engine {
 class Timeline;
@@ -11,8 +12,6 @@ class Timeline;
 
 class RoadController : public engine::Node {
  public:
-  static constexpr int LANE_COUNT = 7;
-
   static RoadController* create();
   bool init() override;
 
@@ -29,7 +28,7 @@ class RoadController : public engine::Node {
   void registerComboEvent();
 
   engine::Node* _road = nullptr;
-  std::array<engine::Node*, LANE_COUNT> _lanes{};
-  std::array<engine::Timeline*, LANE_COUNT> _laneAnimations{};
+  std::array<engine::Node*, PlayFieldGeometry::LANE_COUNT> _lanes{};
+  std::array<engine::Timeline*, PlayFieldGeometry::LANE_COUNT> _laneAnimations{};
   bool _laneEffectVisible = false;
 };

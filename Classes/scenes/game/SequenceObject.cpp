@@ -9,7 +9,7 @@
 #include "scenes/game/PlayFieldSource.h"
 #include "ui/Widget.h"
 
-float SequenceObject::JUDGE_LINE_POS = 162.0f;
+float SequenceObject::JUDGE_LINE_POS = PlayFieldGeometry::DEFAULT_JUDGE_LINE_POS;
 int SequenceObject::DISP_OFFSET = 0;
 int SequenceObject::_objectSpeed = 2;
 
@@ -34,13 +34,13 @@ bool SequenceObject::isVisibleTimeSequence(int64_t now, const sequence_t* event)
   return event && isVisibleTime(now, SequenceData::valueOf(*event, SEQ_VALUE_TIME));
 }
 
-float SequenceObject::keyToX(int key) { return static_cast<float>(128 * key + 64) + 32.0f; }
+float SequenceObject::keyToX(int key) { return PlayFieldGeometry::laneCentreX(key); }
 
 engine::Vec2 SequenceObject::seqToPosition(int64_t now, const sequence_t* event) {
   const float y = timeToY(now, SequenceData::valueOf(*event, SEQ_VALUE_TIME));
-  float x = ROAD_WIDTH / 2;
+  float x = PlayFieldGeometry::ROAD_CENTRE_X;
   if (event->type == SEQ_TYPE_NOTE || event->type == SEQ_TYPE_NOTE_OFF) {
-    x = keyToX(SequenceData::valueOf(*event, SEQ_VALUE_KEY) % Judge::LANE_COUNT);
+    x = keyToX(SequenceData::valueOf(*event, SEQ_VALUE_KEY) % PlayFieldGeometry::LANE_COUNT);
   }
   return {x, y};
 }

@@ -6,6 +6,7 @@
 
 #include "base/Node.h"
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceData.h"
 
 namespace engine {
@@ -14,23 +15,22 @@ class Timeline;
 
 class PlayFieldSource;
 
-// Road units: x across the road (0..ROAD_WIDTH), y from the player's end (0)
-// away from the player. Events approach the judge line from larger y.
+// In road units (PlayFieldGeometry). Events approach the judge line from larger y.
 class SequenceObject : public engine::Node {
  public:
-  static constexpr float ROAD_WIDTH = 960.0f;
-  static constexpr float ROAD_INNER_WIDTH = 896.0f;  // the 7 lanes of 128
-  static constexpr float ROAD_HEIGHT = 3072.0f;      // far limit of long-note bodies
-  static constexpr float VISIBLE_NEAR = -200.0f;     // the visible window, both ends excluded
-  static constexpr float VISIBLE_FAR = 3072.0f;
-  static constexpr float FADE_LENGTH = 1536.0f;      // fully opaque from VISIBLE_FAR - FADE_LENGTH on
+  static constexpr float ROAD_WIDTH = PlayFieldGeometry::ROAD_WIDTH;
+  static constexpr float ROAD_INNER_WIDTH = PlayFieldGeometry::ROAD_INNER_WIDTH;
+  static constexpr float ROAD_HEIGHT = PlayFieldGeometry::ROAD_HEIGHT;  // far limit of long-note bodies
+  static constexpr float VISIBLE_NEAR = -200.0f;                        // the visible window, both ends excluded
+  static constexpr float VISIBLE_FAR = ROAD_HEIGHT;
+  static constexpr float FADE_LENGTH = ROAD_HEIGHT / 2;  // fully opaque from VISIBLE_FAR - FADE_LENGTH on
 
   static constexpr int SPEED_COUNT = 11;
   // Scroll speeds in hundredths of a road unit per ms, indexed by _objectSpeed.
   static constexpr float SPEED_TABLE[SPEED_COUNT] = {40, 60, 80, 100, 120, 150, 200, 300, 400, 500, 800};
 
   // Shared by every object and set once per play.
-  static float JUDGE_LINE_POS;  // y of the judge line; 162 until set
+  static float JUDGE_LINE_POS;  // y of the judge line; PlayFieldGeometry::DEFAULT_JUDGE_LINE_POS until set
   static int DISP_OFFSET;       // road units subtracted from every y
   static int _objectSpeed;      // index into SPEED_TABLE; any stored value is clamped to 0..10 where used
 
@@ -39,7 +39,7 @@ class SequenceObject : public engine::Node {
   static float timeToY(int64_t now, int64_t t);
   static bool isVisibleTime(int64_t now, int64_t t);  // VISIBLE_NEAR < y < VISIBLE_FAR
   static bool isVisibleTimeSequence(int64_t now, const sequence_t* event);
-  static float keyToX(int key);  // lane centre, 128 * key + 96
+  static float keyToX(int key);  // lane centre, PlayFieldGeometry::laneCentreX
   // Lane centre for notes and note_offs (key mod 7), the road's middle for lines.
   static engine::Vec2 seqToPosition(int64_t now, const sequence_t* event);
   static void setJudgeLinePos(float pos);

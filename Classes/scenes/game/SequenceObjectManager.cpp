@@ -10,6 +10,7 @@
 #include "scenes/game/Judge.h"
 #include "scenes/game/Note.h"
 #include "scenes/game/NoteOff.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/PlayFieldSource.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool SequenceObjectManager::init() {
   SequenceObject::setTouchdisabled(_judgeLine);
   addChild(_judgeLine);
   _judgeLine->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  _judgeLine->setPosition(SequenceObject::ROAD_WIDTH / 2, SequenceObject::JUDGE_LINE_POS);
+  _judgeLine->setPosition(PlayFieldGeometry::ROAD_CENTRE_X, SequenceObject::JUDGE_LINE_POS);
   _judgeLine->setVisible(settings->getParam(PlayerSettings::VISIBLE_JUDGE_LINE) != 0);
 
   _barLineVisible = settings->getParam(PlayerSettings::VISIBLE_BAR_LINE) != 0;
@@ -61,7 +62,7 @@ void SequenceObjectManager::fillPool(SEQ_TYPE type, size_t count) {
 }
 
 void SequenceObjectManager::update(int64_t now, const std::shared_ptr<SequenceData>& chart, int difficulty) {
-  _judgeLine->setPosition(SequenceObject::ROAD_WIDTH / 2, SequenceObject::JUDGE_LINE_POS);
+  _judgeLine->setPosition(PlayFieldGeometry::ROAD_CENTRE_X, SequenceObject::JUDGE_LINE_POS);
   if (chart) {
     // Bars and beats first (the common track), then the played difficulty's notes.
     attachEvents(now, chart->getCommonEvenList()->get());
@@ -128,7 +129,7 @@ sequence_t* SequenceObjectManager::getNearnestSequence(int64_t now, int type, co
     if (skipJudged && event.judge != JUDGE_NONE) continue;
     if (event.type != type) continue;
     if (skipLooseNote && SequenceData::isLooseNote(&event)) continue;
-    const int lane = SequenceData::valueOf(event, SEQ_VALUE_KEY) % Judge::LANE_COUNT;
+    const int lane = SequenceData::valueOf(event, SEQ_VALUE_KEY) % PlayFieldGeometry::LANE_COUNT;
     if (!Judge::hitTestPos(pos, lane)) continue;
     const int64_t distance = std::llabs(now - static_cast<int64_t>(SequenceData::valueOf(event, SEQ_VALUE_TIME)));
     if (distance < bestDistance) {

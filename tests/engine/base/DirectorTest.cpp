@@ -1,10 +1,11 @@
-// DirectorTest.cpp: scene changes between frames, enter/exit order, resolution policies.
+// DirectorTest.cpp: scene changes between frames, enter/exit order, the design resolution.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Scene.h"
 
 using namespace engine;
@@ -92,29 +93,21 @@ TEST(Director, ReplaceBeforeTheFrameDiscardsThePendingScene) {
   d->end();
 }
 
-TEST(Director, ResolutionPolicies) {
+// Where the design area lands in the output is the renderer's Viewport; the director keeps what it is.
+TEST(Director, KeepsTheDesignResolutionAndRefusesAnEmptyOne) {
   Director* d = Director::getInstance();
-  d->setFrameSize(1920, 1200);
-  d->setDesignResolutionSize(960, 540, ResolutionPolicy::SHOW_ALL);
-  float x, y, w, h;
-  d->getViewport(x, y, w, h);
-  EXPECT_FLOAT_EQ(w, 1920);
-  EXPECT_FLOAT_EQ(h, 1080);
-  EXPECT_FLOAT_EQ(y, 60);  // letterbox bars of 60 px above and below
-  EXPECT_EQ(d->getVisibleSize(), Size(960, 540));
-  Vec2 design = d->convertToDesign(Vec2(0, 60));  // top-left corner of the design area
-  EXPECT_FLOAT_EQ(design.x, 0);
-  EXPECT_FLOAT_EQ(design.y, 540);
-
-  d->setDesignResolutionSize(960, 540, ResolutionPolicy::EXACT_FIT);
-  d->getViewport(x, y, w, h);
-  EXPECT_FLOAT_EQ(h, 1200);
-  EXPECT_FLOAT_EQ(d->getScaleY(), 1200.0f / 540.0f);
-  Vec2 frame = d->convertToFrame(Vec2(480, 270));
-  EXPECT_FLOAT_EQ(frame.x, 960);
-  EXPECT_FLOAT_EQ(frame.y, 600);
-  d->setFrameSize(960, 540);
-  d->setDesignResolutionSize(960, 540, ResolutionPolicy::SHOW_ALL);
+  d->setDesignResolutionSize(1280, 720, ResolutionPolicy::EXACT_FIT);
+  EXPECT_EQ(d->getWinSize(), Size(1280, 720));
+  EXPECT_EQ(d->getResolutionPolicy(), ResolutionPolicy::EXACT_FIT);
+  EXPECT_EQ(d->getVisibleSize(), Size(1280, 720));  // both policies show the whole area
+  EXPECT_EQ(d->getVisibleOrigin(), Vec2::ZERO);
+  setLogQuiet(true);
+  d->setDesignResolutionSize(0, 540, ResolutionPolicy::SHOW_ALL);
+  d->setDesignResolutionSize(960, -1, ResolutionPolicy::SHOW_ALL);
+  setLogQuiet(false);
+  EXPECT_EQ(d->getWinSize(), Size(1280, 720));
+  EXPECT_EQ(d->getResolutionPolicy(), ResolutionPolicy::EXACT_FIT);
+  d->setDesignResolutionSize(kDefaultDesignWidth, kDefaultDesignHeight, ResolutionPolicy::SHOW_ALL);
 }
 
 TEST(Director, PurgeCallbacks) {

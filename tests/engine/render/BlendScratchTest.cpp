@@ -3,9 +3,10 @@
 // triangles, clip included.
 #include <gtest/gtest.h>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "render/MeshBuilder.h"
 #include "render/Renderer.h"
+#include "support/SurfaceCompare.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST_F(BlendScratchTest, TurnedPicturesLookLikeTheirTriangles) {
     SDL_Surface* background = (begin(), end());
     SDL_Surface* turned = draw(false);
     SDL_Surface* triangles = draw(true);
-    EXPECT_GT(render_test::compare(turned, background, 8).differing, 1000) << c.degrees << " drew nothing";
-    render_test::Difference d = render_test::compare(turned, triangles, 2);
+    EXPECT_GT(testing_support::compareSurfaces(turned, background, 8).differing, 1000) << c.degrees << " drew nothing";
+    testing_support::SurfaceDifference d = testing_support::compareSurfaces(turned, triangles, 2);
     EXPECT_EQ(d.differing, 0) << c.degrees << ": max channel difference " << d.maxChannel;
     SDL_FreeSurface(background);
     SDL_FreeSurface(turned);

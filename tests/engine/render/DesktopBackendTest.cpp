@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
 #include "base/Log.h"
@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 #include "render/DesktopBackend.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(DesktopBackend, HeadlessRunSavesTheFramesOfEveryScreenshotOption) {
   SDL_Surface* b = IMG_Load(third.c_str());
   ASSERT_TRUE(a && b);
   // The square has moved between the two frames.
-  EXPECT_GT(render_test::compare(a, b, 8).differing, 1000);
+  EXPECT_GT(testing_support::compareSurfaces(a, b, 8).differing, 1000);
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
   backend.stop();
@@ -92,6 +93,9 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   listener->onTouchesBegan = [&](const std::vector<Touch>& touches) { began = touches; };
   director->getTouchDispatcher()->addListener(listener, director->getRunningScene());
 
+  DesktopInput::LanePoints points{};
+  points[1] = {224, 81};  // where the game puts its lanes
+  backend.input().setLanePoints(points);
   SDL_Event press{};
   press.type = SDL_KEYDOWN;
   press.key.keysym.sym = SDLK_w;  // the second lane with these keys
@@ -99,7 +103,8 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   ASSERT_TRUE(app.stepFrame());  // the pump hands it on
   ASSERT_EQ(began.size(), 1u);
   EXPECT_EQ(began[0].id, DesktopInput::kLaneTouchIdBase + 1);
-  EXPECT_FLOAT_EQ(began[0].x, backend.input().lanePoints()[1].x);
+  EXPECT_FLOAT_EQ(began[0].x, 224);
+  EXPECT_FLOAT_EQ(began[0].y, 81);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

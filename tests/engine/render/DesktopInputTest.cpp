@@ -12,9 +12,9 @@ using engine::DesktopInput;
 using engine::InputAction;
 using engine::LaneKeys;
 using engine::TouchEvent;
+using engine::ResolutionPolicy;
 using engine::TouchPhase;
 using engine::Viewport;
-using engine::ViewportPolicy;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
@@ -61,7 +61,7 @@ class DesktopInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // 1280 × 540 output: the design area has 160-pixel pillars on both sides.
-    input.setViewport(Viewport(960, 540, 1280, 540, ViewportPolicy::ShowAll));
+    input.setViewport(Viewport(960, 540, 1280, 540, ResolutionPolicy::SHOW_ALL));
     input.setTouchSink([this](const TouchEvent& e) { touches.push_back(e); });
     input.setActionSink([this](InputAction a) { actions.push_back(a); });
   }
@@ -100,7 +100,7 @@ TEST_F(DesktopInputTest, MouseIsTouchZeroAndMovesOnlyWhilePressed) {
 }
 
 TEST_F(DesktopInputTest, MouseOnAHighDensityWindowIsScaledToPixels) {
-  input.setViewport(Viewport(960, 540, 1920, 1080, ViewportPolicy::ShowAll), 960, 540);
+  input.setViewport(Viewport(960, 540, 1920, 1080, ResolutionPolicy::SHOW_ALL), 960, 540);
   input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 480, 135));
   expectTouch(0, TouchPhase::Began, 0, 480, 405);
 }
@@ -121,9 +121,8 @@ TEST_F(DesktopInputTest, FingersKeepTheirOwnIdsThroughTheLetterbox) {
 }
 
 TEST_F(DesktopInputTest, LaneKeysPressAndReleaseAtTheLanePoints) {
-  auto points = DesktopInput::defaultLanePoints(960, 540);
-  EXPECT_FLOAT_EQ(points[0].x, 96);
-  EXPECT_FLOAT_EQ(points[6].x, 864);
+  DesktopInput::LanePoints points;
+  for (int k = 0; k < LaneKeys::kLaneCount; ++k) points[k] = {100.0f * static_cast<float>(k) + 50, 80};
   points[3] = {500, 123};  // the play scene moves them onto its judge line
   input.setLanePoints(points);
   input.handleEvent(key(SDL_KEYDOWN, SDLK_SPACE));
@@ -134,12 +133,12 @@ TEST_F(DesktopInputTest, LaneKeysPressAndReleaseAtTheLanePoints) {
   EXPECT_FALSE(input.handleEvent(key(SDL_KEYDOWN, SDLK_a)));  // not a lane key
   ASSERT_EQ(touches.size(), 3u);
   expectTouch(0, TouchPhase::Began, 1003, 500, 123);
-  expectTouch(1, TouchPhase::Began, 1000, 96, points[0].y);
+  expectTouch(1, TouchPhase::Began, 1000, 50, 80);
   expectTouch(2, TouchPhase::Ended, 1003, 500, 123);
 
   input.setLaneKeys(*LaneKeys::parse("q,w,e,r,t,y,u"));
   input.handleEvent(key(SDL_KEYDOWN, SDLK_u));
-  expectTouch(3, TouchPhase::Began, 1006, 864, points[6].y);
+  expectTouch(3, TouchPhase::Began, 1006, 650, 80);
 }
 
 TEST_F(DesktopInputTest, EscapeIsBackAndLosingTheWindowCancelsHeldTouches) {

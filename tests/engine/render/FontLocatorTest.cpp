@@ -24,9 +24,9 @@ TEST(FontLocator, DefaultFindsAFontWithJapaneseGlyphs) {
 }
 
 TEST(FontLocator, SettingsNameAFileOrAFontconfigNameAndBadOnesFallThrough) {
-  auto ja = FontLocator::match(":lang=ja");
+  auto ja = engine::matchFont(engine::kJapaneseFontPattern);
   ASSERT_TRUE(ja);
-  auto dejavu = FontLocator::match("DejaVu Sans");
+  auto dejavu = engine::matchFont("DejaVu Sans");
   ASSERT_TRUE(dejavu);
 
   setenv("KORUMELI_FONT", dejavu->path.c_str(), 1);

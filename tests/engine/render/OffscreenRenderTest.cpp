@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "render/ProjectionView.h"
 #include "render/Renderer.h"
 #include "render/ScreenshotSchedule.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -90,14 +91,14 @@ TEST_F(OffscreenRender, PrimitivesMatchTheReferenceAndMovedOrHiddenShapesDoNot) 
   ASSERT_NE(drawn, nullptr);
   SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/primitives.png"), drawn);
   ASSERT_NE(reference, nullptr) << "tests/data/render/primitives.png missing";
-  render_test::Difference same = render_test::compare(drawn, reference, kTolerance);
+  testing_support::SurfaceDifference same = testing_support::compareSurfaces(drawn, reference, kTolerance);
   EXPECT_FALSE(same.sizeMismatch);
   EXPECT_LE(same.differing, kAllowedPixels) << "max channel difference " << same.maxChannel;
 
   for (Variant changed : {Variant{6.0f, false}, Variant{0.0f, true}}) {
     drawPrimitives(changed);
     SDL_Surface* other = frame();
-    EXPECT_GT(render_test::compare(other, reference, kTolerance).differing, kAllowedPixels)
+    EXPECT_GT(testing_support::compareSurfaces(other, reference, kTolerance).differing, kAllowedPixels)
         << "shift " << changed.circleShift << " hidden text " << changed.hideText;
     SDL_FreeSurface(other);
   }
@@ -200,7 +201,7 @@ TEST_F(OffscreenRender, CaptureSavesTheNextFrameAndReportsItsPath) {
   EXPECT_EQ(reported, path);
   SDL_Surface* saved = IMG_Load(path.c_str());
   SDL_Surface* drawn = frame();
-  EXPECT_EQ(render_test::compare(saved, drawn, 0).differing, 0);
+  EXPECT_EQ(testing_support::compareSurfaces(saved, drawn, 0).differing, 0);
   SDL_FreeSurface(saved);
   SDL_FreeSurface(drawn);
 

@@ -15,7 +15,7 @@ using engine::ProjectionView;
 using engine::Point2;
 using engine::Vec3;
 using engine::Viewport;
-using engine::ViewportPolicy;
+using engine::ResolutionPolicy;
 
 constexpr float kEps = 1e-3f;
 
@@ -82,7 +82,7 @@ TEST(ProjectionView, RoadTiltedAwayNarrowsTowardTheTop) {
 }
 
 TEST(Viewport, LetterboxAndStretchPlaceTheDesignArea) {
-  Viewport wide(960, 540, 1280, 540, ViewportPolicy::ShowAll);  // pillars left and right
+  Viewport wide(960, 540, 1280, 540, ResolutionPolicy::SHOW_ALL);  // pillars left and right
   EXPECT_FLOAT_EQ(wide.scaleX(), 1.0f);
   EXPECT_EQ(wide.designArea().x, 160);
   EXPECT_EQ(wide.designArea().w, 960);
@@ -90,14 +90,14 @@ TEST(Viewport, LetterboxAndStretchPlaceTheDesignArea) {
   EXPECT_FLOAT_EQ(bottomLeft.x, 160.0f);
   EXPECT_FLOAT_EQ(bottomLeft.y, 540.0f);
 
-  Viewport tall(960, 540, 1920, 1440, ViewportPolicy::ShowAll);  // bars above and below
+  Viewport tall(960, 540, 1920, 1440, ResolutionPolicy::SHOW_ALL);  // bars above and below
   EXPECT_FLOAT_EQ(tall.scaleY(), 2.0f);
   EXPECT_EQ(tall.designArea().y, 180);
   Point2 d = tall.pixelToDesign(960, 180 + 1080);  // bottom edge centre
   EXPECT_FLOAT_EQ(d.x, 480.0f);
   EXPECT_FLOAT_EQ(d.y, 0.0f);
 
-  Viewport stretched(960, 540, 1920, 1440, ViewportPolicy::Stretch);
+  Viewport stretched(960, 540, 1920, 1440, ResolutionPolicy::EXACT_FIT);
   EXPECT_FLOAT_EQ(stretched.scaleX(), 2.0f);
   EXPECT_FLOAT_EQ(stretched.scaleY(), 1440.0f / 540.0f);
   Point2 top = stretched.normalizedToDesign(0.5f, 0.0f);

@@ -1,9 +1,10 @@
 // SceneDrawerTest.cpp: a scene graph drawn through the director's draw hook:
 // looks, pictures, z order, visibility, cascaded opacity and colour, clipping,
-// global z, and a perspective camera drawing the nodes of its flag.
+// global z, a perspective camera drawing the nodes of its flag, and the director's
+// resolution policy reaching the frame.
 #include <gtest/gtest.h>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
@@ -15,6 +16,7 @@
 #include "render/SceneDrawer.h"
 #include "render/WidgetDrawing.h"
 #include "ui/ScrollView.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -131,10 +133,10 @@ TEST_F(SceneDrawerTest, SceneMatchesTheReferenceAndMovedOrHiddenNodesDoNot) {
   ASSERT_NE(drawn, nullptr);
   SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/scene.png"), drawn);
   ASSERT_NE(reference, nullptr) << "tests/data/render/scene.png missing";
-  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+  EXPECT_LE(testing_support::compareSurfaces(drawn, reference, 8).differing, 50);
   for (Changes changed : {Changes{5.0f, false, true}, Changes{0.0f, true, true}, Changes{0.0f, false, false}}) {
     SDL_Surface* other = render(changed);
-    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50)
+    EXPECT_GT(testing_support::compareSurfaces(other, reference, 8).differing, 50)
         << "shift " << changed.panelShift << " ring hidden " << changed.hideRing << " camera " << changed.withCamera;
     SDL_FreeSurface(other);
   }
@@ -199,7 +201,7 @@ TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
   ASSERT_NE(drawn, nullptr);
   SDL_Surface* reference = render_test::loadReference(testing_support::dataPath("render/screen.png"), drawn);
   ASSERT_NE(reference, nullptr) << "tests/data/render/screen.png missing";
-  EXPECT_LE(render_test::compare(drawn, reference, 8).differing, 50);
+  EXPECT_LE(testing_support::compareSurfaces(drawn, reference, 8).differing, 50);
 
   std::vector<std::function<void(Node*)>> changes = {
       [](Node* root) { root->getChildByName("panel")->setPositionX(46); },
@@ -208,7 +210,7 @@ TEST_F(SceneDrawerTest, LayoutScreenMatchesItsReference) {
   };
   for (size_t i = 0; i < changes.size(); ++i) {
     SDL_Surface* other = renderLayout(changes[i]);
-    EXPECT_GT(render_test::compare(other, reference, 8).differing, 50) << "change " << i;
+    EXPECT_GT(testing_support::compareSurfaces(other, reference, 8).differing, 50) << "change " << i;
     SDL_FreeSurface(other);
   }
   files->setSearchPaths(searchPaths);
@@ -253,6 +255,37 @@ TEST_F(SceneDrawerTest, TextureRectanglesCutAndRepeatThePicture) {
   EXPECT_EQ(quarter.r, 240);  // top-right quadrant: magenta
   EXPECT_EQ(quarter.b, 220);
   SDL_FreeSurface(s);
+}
+
+// The director says which policy fits the design area to the output; the frames drawn follow it.
+TEST(SceneDrawerPolicy, TheDirectorsPolicyPlacesTheDrawnDesignArea) {
+  Renderer renderer;
+  RendererConfig config;
+  config.headless = true;
+  config.outputWidth = 1280;  // wider than 16:9
+  ASSERT_TRUE(renderer.init(config));
+  SceneDrawer drawer(renderer);
+  Director* d = Director::getInstance();
+  drawer.install(*d);
+  d->runWithScene(Scene::create());
+  struct Case {
+    ResolutionPolicy policy;
+    PixelRect area;
+  } cases[] = {
+      {ResolutionPolicy::EXACT_FIT, {0, 0, 1280, 540}},
+      {ResolutionPolicy::SHOW_ALL, {160, 0, 960, 540}},  // pillars on both sides
+  };
+  for (const Case& c : cases) {
+    d->setDesignResolutionSize(kDefaultDesignWidth, kDefaultDesignHeight, c.policy);
+    d->mainLoop(1.0f / 60);
+    const PixelRect area = renderer.viewport().designArea();
+    EXPECT_EQ(area.x, c.area.x);
+    EXPECT_EQ(area.y, c.area.y);
+    EXPECT_EQ(area.w, c.area.w);
+    EXPECT_EQ(area.h, c.area.h);
+  }
+  d->end();
+  drawer.uninstall();
 }
 
 }  // namespace

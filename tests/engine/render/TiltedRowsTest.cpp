@@ -149,7 +149,7 @@ void expectExact(const Case& c, const Viewport& vp, const PixelRect& clip, const
 }
 
 TEST(TiltedRows, EachPixelShowsTheTexelTheExactProjectionPutsThere) {
-  Viewport vp(960, 540, 960, 540, engine::ViewportPolicy::ShowAll);
+  Viewport vp(960, 540, 960, 540, engine::ResolutionPolicy::SHOW_ALL);
   PixelRect all = vp.designArea();
   for (const Case& c : tippedCases()) {
     std::vector<RowCopy> copies;
@@ -162,7 +162,7 @@ TEST(TiltedRows, EachPixelShowsTheTexelTheExactProjectionPutsThere) {
 TEST(TiltedRows, AClipCutsThePictureWithoutMovingItsTexels) {
   // Letterboxed output and a clip with odd edges that cut texels: the clipped copies
   // draw the same pixels as the whole picture does inside the clip, each still exact.
-  Viewport vp(960, 540, 1280, 720, engine::ViewportPolicy::ShowAll);
+  Viewport vp(960, 540, 1280, 720, engine::ResolutionPolicy::SHOW_ALL);
   PixelRect whole{0, 0, 1280, 720};
   PixelRect clip{237, 101, 613, 389};
   for (const Case& c : tippedCases()) {
@@ -183,7 +183,7 @@ TEST(TiltedRows, AClipCutsThePictureWithoutMovingItsTexels) {
 }
 
 TEST(TiltedRows, PicturesWhoseRowsLeaveTheOutputRowsAreRefused) {
-  Viewport vp(960, 540, 960, 540, engine::ViewportPolicy::ShowAll);
+  Viewport vp(960, 540, 960, 540, engine::ResolutionPolicy::SHOW_ALL);
   PixelRect all = vp.designArea();
   Mat4 tipped = Mat4::translation(480, 100, 0) * Mat4::rotationX(-55);
   struct Refused {

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <set>
 
-#include "ImageCompare.h"
+#include "ReferencePictures.h"
 #include "base/MainThreadQueue.h"
 #include "render/ProjectionView.h"
 #include "render/Renderer.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(RendererWindow, SoftwareWindowDrawsPicturesLikeTheOffscreenRenderer) {
   SDL_Surface* offscreenFrame = drawPictures(offscreen);
   ASSERT_NE(onWindow, nullptr);
   ASSERT_NE(offscreenFrame, nullptr);
-  render_test::Difference d = render_test::compare(onWindow, offscreenFrame, 2);
+  testing_support::SurfaceDifference d = testing_support::compareSurfaces(onWindow, offscreenFrame, 2);
   EXPECT_FALSE(d.sizeMismatch);
   EXPECT_EQ(d.differing, 0) << "max channel difference " << d.maxChannel;
   SDL_FreeSurface(onWindow);

@@ -108,7 +108,8 @@ TEST_F(TouchDispatchTest, SceneChangeCancelsAPress) {
   std::vector<std::string> log;
   Widget* w = panel(scene, 0, log, "w");
   bool cancelled = false;
-  w->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { cancelled |= t == Widget::TouchEventType::CANCELED; });
+  w->addTouchEventListener(
+      [&](Ref*, Widget::TouchEventType t) { cancelled |= t == Widget::TouchEventType::CANCELLED; });
   touch(TouchPhase::Began, 10, 10);
   Director::getInstance()->pushScene(Scene::create());
   frame();

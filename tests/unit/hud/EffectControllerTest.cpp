@@ -1,4 +1,5 @@
-// EffectControllerTest.cpp: per-lane effects and words, the hold loop, switches and bad lanes.
+// EffectControllerTest.cpp: per-lane effects and words, the hold loop, switches and bad lanes,
+// and the lanes every part of the field places at one centre each.
 #include "unit/hud/HudTestEnv.h"
 
 #include "layout/Timeline.h"
@@ -6,7 +7,9 @@
 #include "scenes/game/FlyText.h"
 #include "scenes/game/GameWorld.h"
 #include "scenes/game/JudgeEffect.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/RoadController.h"
+#include "scenes/game/SequenceObject.h"
 
 namespace {
 
@@ -102,6 +105,29 @@ TEST_F(EffectControllerTest, LaneFlashFollowsItsSwitch) {
   plain->openLane(3);
   EXPECT_FALSE(plain->getLaneAnimation(3)->isPlaying());
   EXPECT_FALSE(plain->getLane(3)->isVisible());
+}
+
+// One lane model: the lane flashes, the hits, the notes, an untilted judge and the lane keys
+// outside a play all put lane k on the same centre (a lane key at rest on a road as wide as the
+// design area).
+TEST_F(EffectControllerTest, EveryPartPutsEachLaneOnTheSameCentre) {
+  EffectController* effects = make();
+  RoadController* road = RoadController::create();
+  scene->addChild(road);
+  const float savedRate = Judge::_degreeRate;
+  Judge::_degreeRate = 1.0f;
+  const float centres[] = {96, 224, 352, 480, 608, 736, 864};
+  for (int k = 0; k < PlayFieldGeometry::LANE_COUNT; ++k) {
+    const float centre = centres[k];
+    EXPECT_FLOAT_EQ(SequenceObject::keyToX(k), centre) << k;
+    EXPECT_FLOAT_EQ(road->getLane(k)->getPositionX(), centre) << k;
+    EXPECT_FLOAT_EQ(effects->getPositionX() + effects->getJudgeEffect(k)->getPositionX(), centre) << k;
+    EXPECT_FLOAT_EQ(effects->getPositionX() + effects->getFlyText(k)->getPositionX(), centre) << k;
+    EXPECT_FLOAT_EQ(Judge::laneX(k), centre) << k;
+    EXPECT_FLOAT_EQ(PlayFieldGeometry::restingLaneX(k), centre) << k;
+  }
+  Judge::_degreeRate = savedRate;
+  EXPECT_FLOAT_EQ(PlayFieldGeometry::RESTING_LANE_Y, 81.0f);
 }
 
 }  // namespace

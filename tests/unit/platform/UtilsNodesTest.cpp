@@ -30,7 +30,6 @@ class UtilsNodes : public ::testing::Test {
 
 TEST_F(UtilsNodes, EdgesFollowTheVisibleArea) {
   auto* director = engine::Director::getInstance();
-  director->setFrameSize(960, 720);  // taller than 16:9: the design area is letterboxed
   director->setDesignResolutionSize(960, 540, engine::ResolutionPolicy::SHOW_ALL);
   const engine::Vec2 origin = director->getVisibleOrigin();
   const engine::Size size = director->getVisibleSize();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayFieldGeometry.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(JudgeLanes, HitTestPosUsesAnUnscaledHalfWidth) {
 TEST_F(JudgeLanes, PosToKeyPicksTheNearestLaneAndTiesGoLow) {
   for (int rate : {0, 5, 10}) {
     Judge::_degreeRate = Judge::degreeRateOf(rate);
-    for (int key = 0; key < Judge::LANE_COUNT; ++key) {
+    for (int key = 0; key < PlayFieldGeometry::LANE_COUNT; ++key) {
       EXPECT_EQ(Judge::posToKey(Judge::laneX(key)), key) << rate;
       EXPECT_EQ(Judge::posToKey(Judge::laneX(key) + 40.0f), key) << rate;
     }

@@ -18,6 +18,7 @@
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "support/DataSingletons.h"
 #include "support/TestPaths.h"
 
@@ -139,7 +140,8 @@ void FieldPlayTest::pressDueNotes() {
     const int64_t time = SequenceData::valueOf(event, SEQ_VALUE_TIME);
     if (time > now + kReach) continue;
     _tapped.push_back(&event);
-    pressed.push_back(onLane(_nextTouchId++, SequenceData::valueOf(event, SEQ_VALUE_KEY) % Judge::LANE_COUNT));
+    const int lane = SequenceData::valueOf(event, SEQ_VALUE_KEY) % PlayFieldGeometry::LANE_COUNT;
+    pressed.push_back(onLane(_nextTouchId++, lane));
   }
   if (pressed.empty()) return;
   touch(engine::TouchPhase::Began, pressed);

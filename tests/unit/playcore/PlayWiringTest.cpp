@@ -21,6 +21,7 @@
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/Note.h"
 #include "scenes/game/PlayData.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceObjectManager.h"
 
 using playcore_test::ChartText;
@@ -50,7 +51,7 @@ class PlayWiringTest : public playcore_test::FieldPlayTest {
   template <class T>
   bool laneShows(T* (EffectController::*perLane)(int) const, const char* picture) const {
     auto* effects = find<EffectController>();
-    for (int lane = 0; effects && lane < EffectController::LANE_COUNT; ++lane) {
+    for (int lane = 0; effects && lane < PlayFieldGeometry::LANE_COUNT; ++lane) {
       T* shown = (effects->*perLane)(lane);
       engine::Node* node = shown ? shown->getPicture(picture) : nullptr;
       engine::Timeline* animation = shown ? shown->getAnimation(picture) : nullptr;

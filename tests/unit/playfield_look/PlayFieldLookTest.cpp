@@ -264,7 +264,7 @@ TEST_F(PlayFieldLook, MidPlayFramesShowAFieldAndDifferBetweenThemes) {
   save(crystal, "crystal");
   EXPECT_GT(distinctColours(standard), 200u);
   EXPECT_GT(distinctColours(crystal), 200u);
-  EXPECT_GT(testing_support::differingPixelFraction(standard, crystal), 0.3);
+  EXPECT_GT(testing_support::compareSurfaces(standard, crystal).fraction(), 0.3);
   SDL_FreeSurface(standard);
   SDL_FreeSurface(crystal);
 }
@@ -276,7 +276,7 @@ TEST_F(PlayFieldLook, ReadyFeverPauseAndEndChangeTheFrame) {
     SDL_Surface* frame = renderMoment("standard", moment);
     ASSERT_NE(frame, nullptr) << moment;
     save(frame, std::string("standard-") + moment);
-    EXPECT_GT(testing_support::differingPixelFraction(play, frame), 0.05) << moment;
+    EXPECT_GT(testing_support::compareSurfaces(play, frame).fraction(), 0.05) << moment;
     SDL_FreeSurface(frame);
   }
   SDL_FreeSurface(play);

@@ -258,7 +258,7 @@ TEST_F(PlayScreenshot, MidPlayOfADemoMusicInBothThemes) {
   SDL_Surface* crystal = playUntil(1, 20000);
   ASSERT_NE(crystal, nullptr);
   IMG_SavePNG(crystal, testing_support::buildPath("play-screenshot-crystal.png").c_str());
-  EXPECT_GT(testing_support::differingPixelFraction(standard, crystal), 0.3);
+  EXPECT_GT(testing_support::compareSurfaces(standard, crystal).fraction(), 0.3);
   SDL_FreeSurface(standard);
   SDL_FreeSurface(crystal);
 }

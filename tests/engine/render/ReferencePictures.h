@@ -1,4 +1,5 @@
-// ImageCompare.h: test helpers for comparing rendered frames with reference pictures.
+// ReferencePictures.h: reference pictures of the render tests, a picture that shows any
+// flip or skew, and single pixels. Frames are compared with testing_support::compareSurfaces.
 #pragma once
 
 #include <SDL.h>
@@ -6,15 +7,6 @@
 #include <string>
 
 namespace render_test {
-
-struct Difference {
-  int differing = 0;   // pixels with a channel apart by more than the tolerance
-  int maxChannel = 0;  // the largest channel difference seen
-  bool sizeMismatch = false;
-};
-
-// Both surfaces are converted to RGBA32 for the comparison.
-Difference compare(SDL_Surface* a, SDL_Surface* b, int tolerance);
 
 // The reference picture, or null. With KORUMELI_UPDATE_REFERENCE=1 the frame is
 // written there first (a new reference must be looked at before it is committed).

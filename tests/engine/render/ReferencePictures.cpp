@@ -1,9 +1,8 @@
-// ImageCompare.cpp: per-pixel comparison with a tolerance, and reference pictures.
-#include "ImageCompare.h"
+// ReferencePictures.cpp: reference pictures, the test picture, pixel reads.
+#include "ReferencePictures.h"
 
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,29 +11,6 @@ namespace render_test {
 namespace {
 SDL_Surface* asRgba(SDL_Surface* s) { return SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0); }
 }  // namespace
-
-Difference compare(SDL_Surface* a, SDL_Surface* b, int tolerance) {
-  Difference d;
-  if (!a || !b || a->w != b->w || a->h != b->h) {
-    d.sizeMismatch = true;
-    return d;
-  }
-  SDL_Surface* ca = asRgba(a);
-  SDL_Surface* cb = asRgba(b);
-  for (int y = 0; y < ca->h; ++y) {
-    const Uint8* ra = static_cast<const Uint8*>(ca->pixels) + y * ca->pitch;
-    const Uint8* rb = static_cast<const Uint8*>(cb->pixels) + y * cb->pitch;
-    for (int x = 0; x < ca->w; ++x) {
-      int worst = 0;
-      for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(ra[x * 4 + c] - rb[x * 4 + c]));
-      d.maxChannel = std::max(d.maxChannel, worst);
-      if (worst > tolerance) ++d.differing;
-    }
-  }
-  SDL_FreeSurface(ca);
-  SDL_FreeSurface(cb);
-  return d;
-}
 
 SDL_Surface* loadReference(const std::string& path, SDL_Surface* frame) {
   const char* update = std::getenv("KORUMELI_UPDATE_REFERENCE");
