@@ -16,6 +16,7 @@
 #include "platform/Utils.h"
 #include "render/DesktopBackend.h"
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceObject.h"
 
 using playcore_test::ChartText;
@@ -54,7 +55,7 @@ void expectSame(const play_wide_t& a, const play_wide_t& b) {
   EXPECT_EQ(a.policy, b.policy);
   EXPECT_EQ(a.designSize.width, b.designSize.width);
   EXPECT_EQ(a.designSize.height, b.designSize.height);
-  for (int k = 0; k < Judge::LANE_COUNT; ++k) {
+  for (int k = 0; k < PlayFieldGeometry::LANE_COUNT; ++k) {
     EXPECT_EQ(a.lanePoints[k].x, b.lanePoints[k].x) << "lane " << k;
     EXPECT_EQ(a.lanePoints[k].y, b.lanePoints[k].y) << "lane " << k;
   }
@@ -99,7 +100,7 @@ class PlayWideStateTest : public playcore_test::FieldPlayTest {
     EXPECT_EQ(during.dispOffset, 30);
     EXPECT_EQ(during.degreeRate, Judge::degreeRateOf(kTilt));
     EXPECT_EQ(during.policy, engine::ResolutionPolicy::EXACT_FIT);
-    for (int k = 0; k < Judge::LANE_COUNT; ++k) EXPECT_EQ(during.lanePoints[k].x, Judge::laneX(k)) << "lane " << k;
+    for (int k = 0; k < PlayFieldGeometry::LANE_COUNT; ++k) EXPECT_EQ(during.lanePoints[k].x, Judge::laneX(k)) << "lane " << k;
   }
   void stepUntil(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit && !done(); ++i) step();
