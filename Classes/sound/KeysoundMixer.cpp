@@ -12,7 +12,27 @@
 namespace sound {
 
 namespace {
+
 KeysoundMixer* asMixer(void* owner) { return static_cast<KeysoundMixer*>(owner); }
+
+inline int16_t saturate(int32_t value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+// The voices' sum joins the block at the node's gain, saturated here and only here.
+// Fixed-size inner steps, so that an -O2 build vectorises it too.
+void addToBlock(int16_t* __restrict out, const int32_t* __restrict sum, int count, float gain) {
+  constexpr int kStep = 16;
+  const int whole = count - count % kStep;
+  if (gain == 1.0f) {
+    for (int i = 0; i < whole; i += kStep) {
+      for (int k = 0; k < kStep; ++k) out[i + k] = saturate(out[i + k] + sum[i + k]);
+    }
+    for (int i = whole; i < count; ++i) out[i] = saturate(out[i] + sum[i]);
+    return;
+  }
+  // Truncated toward zero, as every source's gain is.
+  for (int i = 0; i < count; ++i) out[i] = saturate(out[i] + static_cast<int32_t>(static_cast<float>(sum[i]) * gain));
+}
+
 }  // namespace
 
 KeysoundMixer::KeysoundMixer(std::shared_ptr<const KeysoundBank> bank, int voiceCount, SoundNode* parent)
@@ -154,11 +174,7 @@ void KeysoundMixer::writeBuffer(int16_t* out, int frameCount, const sound_info_t
   }
   if (_voices.getActiveCount() > 0 || mixedTo > 0) {
     _voices.mix(sum, mixedTo, frameCount);
-    const float gain = getCalculatedVolume();
-    for (int i = 0; i < samples; ++i) {
-      const int32_t scaled = gain == 1.0f ? sum[i] : static_cast<int32_t>(static_cast<float>(sum[i]) * gain);
-      out[i] = static_cast<int16_t>(std::clamp(out[i] + scaled, -32768, 32767));
-    }
+    addToBlock(out, sum, samples, getCalculatedVolume());
   }
   _voices.endBlock(frameCount);
   publish();

@@ -5,6 +5,20 @@
 
 namespace sound {
 
+namespace {
+
+// out[i] += in[i]. Fixed-size inner steps, so that an -O2 build vectorises it too.
+inline void addSamples(int32_t* __restrict out, const int16_t* __restrict in, int count) {
+  constexpr int kStep = 16;
+  int i = 0;
+  for (; i + kStep <= count; i += kStep) {
+    for (int k = 0; k < kStep; ++k) out[i + k] += in[i + k];
+  }
+  for (; i < count; ++i) out[i] += in[i];
+}
+
+}  // namespace
+
 KeysoundVoices::KeysoundVoices(int capacity)
     : _capacity(std::max(capacity, 1)), _voices(2 * static_cast<size_t>(_capacity)) {}
 
@@ -105,15 +119,13 @@ void KeysoundVoices::mixVoice(voice_t& voice, int32_t* sum, int fromFrame, int t
   // Until the fade begins: plain sums, the hot loop.
   const int plainEnd = voice.releaseAt >= 0 ? std::clamp(voice.releaseAt, begin, toFrame) : toFrame;
   const int plain = std::min(plainEnd - begin, voice.length - voice.position);
-  const int16_t* __restrict in = voice.samples + 2 * static_cast<int64_t>(voice.position);
-  int32_t* __restrict out = sum + 2 * begin;
-  for (int i = 0; i < 2 * plain; ++i) out[i] += in[i];
+  addSamples(sum + 2 * begin, voice.samples + 2 * static_cast<int64_t>(voice.position), 2 * plain);
   voice.position += plain;
   if (voice.releaseAt >= 0 && plainEnd < toFrame && voice.position < voice.length) {
     // The fade: a straight line from full to silence over RELEASE_FRAMES.
     const int fade = std::min({toFrame - plainEnd, voice.releaseLeft, voice.length - voice.position});
-    in = voice.samples + 2 * static_cast<int64_t>(voice.position);
-    out = sum + 2 * plainEnd;
+    const int16_t* in = voice.samples + 2 * static_cast<int64_t>(voice.position);
+    int32_t* out = sum + 2 * plainEnd;
     for (int f = 0; f < fade; ++f) {
       const int gain = voice.releaseLeft - f;
       out[2 * f] += in[2 * f] * gain / RELEASE_FRAMES;
