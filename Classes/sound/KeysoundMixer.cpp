@@ -6,7 +6,6 @@
 
 #include "sound/Sound.h"
 #include "sound/SoundCommandCallFunction.h"
-#include "sound/SoundCommandManager.h"
 #include "sound/SoundNodePool.h"
 
 namespace sound {
@@ -38,11 +37,6 @@ void addToBlock(int16_t* __restrict out, const int32_t* __restrict sum, int coun
 KeysoundMixer::KeysoundMixer(std::shared_ptr<const KeysoundBank> bank, int voiceCount, SoundNode* parent)
     : _bank(std::move(bank)), _voices(voiceCount), _sum(2 * static_cast<size_t>(MAX_BLOCK_FRAMES), 0) {
   _parent = parent;
-}
-
-KeysoundMixer::~KeysoundMixer() {
-  leaveParent();
-  SoundCommandManager::getInstance()->removeCommand(this);
 }
 
 std::shared_ptr<KeysoundMixer> KeysoundMixer::create(std::shared_ptr<const KeysoundBank> bank, int voiceCount) {

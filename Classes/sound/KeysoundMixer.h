@@ -52,7 +52,7 @@ class KeysoundMixer : public SoundNode {
   };
 
   KeysoundMixer(std::shared_ptr<const KeysoundBank> bank, int voiceCount, SoundNode* parent);
-  ~KeysoundMixer() override;
+  ~KeysoundMixer() override = default;  // the node part drops its commands and leaves the tree
 
   // Main thread: a mixer under the root mixer, in the node pool, joining the mix at the
   // next block. A null bank gives a mixer that plays nothing.
@@ -61,7 +61,8 @@ class KeysoundMixer : public SoundNode {
 
   // Main thread, queued. Replaces the cue list (sorted here by frame; equal frames keep
   // their order) and the clock it follows; the earlier list's voices stop. A null clock
-  // keeps the cues from ever starting.
+  // keeps the cues from ever starting. Meant for once a play: every list stays in memory
+  // until the mixer goes.
   void setSchedule(std::vector<cue_t> cues, std::shared_ptr<SoundSource> clock);
   // Main thread, queued. Starts a sound in the next block, blockOffset frames into it
   // (clamped to the block), whatever the clock: a note the player hit.

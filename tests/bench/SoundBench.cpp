@@ -168,6 +168,39 @@ void BM_MixBlockKeysounds(benchmark::State& state) {
 // Named with the block above: the same measurement, keysound voices instead of sources.
 const auto* const kMixBlockKeysounds = benchmark::RegisterBenchmark("BM_MixBlock/keysounds", BM_MixBlockKeysounds)->Arg(64);
 
+// A chart's keysound folder loaded on the loader thread: range(0) WAVE files of 0.3 s at
+// 44.1 kHz mono, as BMS charts ship them, decoded and converted to 48 kHz stereo.
+void BM_KeysoundBankLoad(benchmark::State& state) {
+  engine::setLogQuiet(true);
+  const int count = static_cast<int>(state.range(0));
+  const std::string dir = testing_support::buildPath("bench/keysounds" + std::to_string(count));
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    names.push_back("k" + std::to_string(i) + ".wav");
+    const std::string path = dir + "/" + names.back();
+    if (std::filesystem::exists(path)) continue;
+    std::vector<int16_t> tone(13230);
+    for (size_t f = 0; f < tone.size(); ++f) {
+      tone[f] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * (100 + i) * static_cast<double>(f) / 44100) *
+                                     std::exp(-static_cast<double>(f) / 4000));
+    }
+    std::vector<unsigned char> image = testing_support::makeWavImage(1, 44100, tone);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                static_cast<std::streamsize>(image.size()));
+  }
+  size_t bytes = 0;
+  int loaded = 0;
+  for (auto _ : state) {
+    auto bank = sound::KeysoundBank::load(dir, names);
+    bytes = bank->getMemoryBytes();
+    loaded = bank->getLoadedCount();
+  }
+  state.counters["loaded"] = loaded;
+  state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_KeysoundBankLoad)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeOggFull(benchmark::State& state) {
   std::string path = benchOggPath();
   std::ifstream in(path, std::ios::binary);
