@@ -39,7 +39,9 @@ class KeysoundPlayer {
   // Main thread. Each cue sounds at frame musicStartFrame + timeMs x rate / 1000 of clock,
   // the music's source, whose position the play clock is read from (rate: its buffer's).
   // musicStartFrame is where the music file's first sample sits in that source (the
-  // silence put in front of it). Replaces earlier cues; needs a loaded bank.
+  // silence put in front of it). Replaces earlier cues; needs a loaded bank. In autoplay
+  // the notes that have sounds go in too, with their lanes, so they sound on time rather
+  // than at the frame that judges them.
   void scheduleCues(const std::vector<keysound_cue_t>& cues, std::shared_ptr<SoundSource> clock,
                     int64_t musicStartFrame);
 
