@@ -85,6 +85,7 @@ SoundDeviceVirtual* Sound::getVirtualDevice() const { return dynamic_cast<SoundD
 
 void Sound::onMix(void* block, int byteLength, int divisorA, int divisorB) {
   std::memset(block, 0, static_cast<size_t>(byteLength));
+  ++_blockSerial;
   SoundCommandManager::getInstance()->execute();
   if (divisorA > 0 && divisorB > 0) {
     // The block is always 16-bit stereo whatever the record says; only the rate is taken from it.

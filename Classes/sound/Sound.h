@@ -13,6 +13,7 @@
 // SoundNodePool::releaseInstance, Sound::releaseInstance, SoundCommandManager::releaseInstance.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "sound/ISoundCallback.h"
@@ -52,6 +53,9 @@ class Sound : public ISoundCallback {
   SoundDeviceVirtual* getVirtualDevice() const;
   // The output asked for could not open and the silent device stands in for it.
   bool isOutputUnavailable() const { return _outputUnavailable; }
+  // Audio thread: counts the mixed blocks, so a node can tell whether another was
+  // already mixed in the block being rendered (SoundSource::getLastMix).
+  uint64_t getBlockSerial() const { return _blockSerial; }
 
  private:
   Sound();
@@ -61,6 +65,7 @@ class Sound : public ISoundCallback {
   std::shared_ptr<SoundMixer> _root;
   sound_info_t _format{48000, 16, 2};
   bool _outputUnavailable = false;
+  uint64_t _blockSerial = 0;  // audio thread
 };
 
 }  // namespace sound

@@ -3,6 +3,7 @@
 //
 //   Sound::_root (SoundMixer)
 //     +-- source, source, ... (in joining order; a stopped one leaves, one per block)
+//     +-- KeysoundMixer (a play's keysounds: its own voices, no child nodes)
 #pragma once
 
 #include "sound/SoundNode.h"

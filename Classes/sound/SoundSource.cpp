@@ -85,8 +85,15 @@ void SoundSource::writeBuffer(int16_t* out, int frameCount, const sound_info_t& 
   if (!_buffer) return;
   int64_t position = _position.load(std::memory_order_relaxed);
   int n = _buffer->writeBuffer(out, frameCount, static_cast<int>(position), outFormat, getCalculatedVolume());
+  _lastMix = {Sound::getInstance()->getBlockSerial(), position, n};
   float moved = static_cast<float>(position) + static_cast<float>(n) * _speed.load(std::memory_order_relaxed);
   _position.store(static_cast<int64_t>(moved), std::memory_order_release);
+}
+
+bool SoundSource::isInMix() const {
+  if (!_parent) return false;
+  const auto& siblings = _parent->getChildren();
+  return std::find(siblings.begin(), siblings.end(), this) != siblings.end();
 }
 
 void SoundSource::updateStatus() {

@@ -21,6 +21,13 @@ class SoundSource : public SoundNode {
     int64_t end;    // frame at which the jump happens; negative: the buffer's length
   };
 
+  // The stretch of the buffer the source's last mixed block read.
+  struct mix_stamp_t {
+    uint64_t block = 0;       // Sound::getBlockSerial() of that block; 0: never mixed
+    int64_t startFrame = 0;   // position when the block began
+    int frames = 0;           // frames it read (fewer at the end of the buffer)
+  };
+
   // The source keeps parent as its parent but joins it only when play or resume runs.
   SoundSource(std::shared_ptr<ISoundBuffer> buffer, SoundNode* parent);
   ~SoundSource() override;
@@ -43,6 +50,11 @@ class SoundSource : public SoundNode {
 
   const std::shared_ptr<ISoundBuffer>& getBuffer() const { return _buffer; }
 
+  // Audio thread: what the last block that mixed this source read, and whether the
+  // source is in its parent's children (so the block being rendered mixes it).
+  const mix_stamp_t& getLastMix() const { return _lastMix; }
+  bool isInMix() const;
+
   // A null parent means the root mixer of Sound. The source goes into the node pool.
   static std::shared_ptr<SoundSource> create(std::shared_ptr<ISoundBuffer> buffer,
                                              std::shared_ptr<SoundNode> parent = nullptr);
@@ -57,6 +69,7 @@ class SoundSource : public SoundNode {
   std::atomic<int64_t> _loopStart{0};
   std::atomic<int64_t> _loopEnd{-1};
   std::atomic<float> _speed{1.0f};
+  mix_stamp_t _lastMix;  // audio thread
 };
 
 }  // namespace sound

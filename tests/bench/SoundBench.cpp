@@ -1,6 +1,6 @@
-// SoundBench.cpp: the mixing block with many playing sources, the block that lets go of a
-// decoded music, and a whole-BGM Ogg Vorbis decode (compare with scripts/bench.d/oggdec.sh
-// on the same file).
+// SoundBench.cpp: the mixing block with many playing sources or keysound voices, the block
+// that lets go of a decoded music, and a whole-BGM Ogg Vorbis decode (compare with
+// scripts/bench.d/oggdec.sh on the same file).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -17,6 +17,7 @@
 
 #include "BenchOgg.h"
 #include "base/Log.h"
+#include "sound/KeysoundPlayer.h"
 #include "sound/OggVorbisBuffer.h"
 #include "sound/Sound.h"
 #include "sound/SoundCommandManager.h"
@@ -114,6 +115,91 @@ void BM_MixBlock(benchmark::State& state) {
   sound::SoundCommandManager::releaseInstance();
 }
 BENCHMARK(BM_MixBlock)->Arg(32);
+
+// The block with range(0) keysound voices sounding at once, on distinct buffers, started
+// by cues on a looping music's clock: every loop the cursor goes back and all of them start
+// again, so that work is in the average too. "block_pct" is the time against the 8 ms block.
+void BM_MixBlockKeysounds(benchmark::State& state) {
+  engine::setLogQuiet(true);
+  sound_info_t format{kRate, 16, 2};
+  sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_VIRTUAL);
+  auto* device = sound::Sound::getInstance()->getVirtualDevice();
+  const int voices = static_cast<int>(state.range(0));
+  constexpr int kLoopFrames = 400 * 384;  // 3.2 s: the voices end where the music loops
+  std::vector<std::shared_ptr<sound::SoundBuffer>> sounds;
+  uint32_t seed = 1;
+  for (int v = 0; v < voices; ++v) {
+    std::vector<int16_t> noise(static_cast<size_t>(kLoopFrames) * 2);
+    for (auto& s : noise) {
+      seed = seed * 1664525u + 1013904223u;
+      s = static_cast<int16_t>(static_cast<int32_t>(seed >> 16) / 64 - 512);
+    }
+    std::vector<unsigned char> image = testing_support::makeWavImage(2, kRate, noise);
+    sounds.push_back(sound::WaveBuffer::create(image.data(), static_cast<int>(image.size())));
+  }
+  std::vector<unsigned char> silence = testing_support::makeWavImage(2, kRate, std::vector<int16_t>(kLoopFrames * 2, 0));
+  auto music = sound::SoundSource::create(sound::WaveBuffer::create(silence.data(), static_cast<int>(silence.size())));
+  sound::KeysoundPlayer player;
+  player.load(sound::KeysoundBank::create(std::move(sounds)));
+  std::vector<sound::keysound_cue_t> cues;
+  for (int v = 0; v < voices; ++v) cues.push_back({0, v, -1});
+  player.scheduleCues(cues, music, 0);
+  music->play(true);
+  device->renderBlocks(2);  // start-up silence, then the block that starts them
+  int sounding = player.getMixer()->getActiveVoices();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    device->renderBlocks(1);
+    benchmark::DoNotOptimize(device->getLastBlock()[0]);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sounding = std::min(sounding, player.getMixer()->getActiveVoices());
+  state.counters["voices"] = sounding;
+  if (state.iterations() > 0) {
+    state.counters["block_pct"] = 100.0 * wall / static_cast<double>(state.iterations()) / (384.0 / kRate);
+  }
+  player.load(nullptr);
+  music.reset();
+  sound::Sound::getInstance()->finalize();
+  sound::SoundNodePool::releaseInstance();
+  sound::Sound::releaseInstance();
+  sound::SoundCommandManager::releaseInstance();
+}
+// Named with the block above: the same measurement, keysound voices instead of sources.
+const auto* const kMixBlockKeysounds = benchmark::RegisterBenchmark("BM_MixBlock/keysounds", BM_MixBlockKeysounds)->Arg(64);
+
+// A chart's keysound folder loaded on the loader thread: range(0) WAVE files of 0.3 s at
+// 44.1 kHz mono, as BMS charts ship them, decoded and converted to 48 kHz stereo.
+void BM_KeysoundBankLoad(benchmark::State& state) {
+  engine::setLogQuiet(true);
+  const int count = static_cast<int>(state.range(0));
+  const std::string dir = testing_support::buildPath("bench/keysounds" + std::to_string(count));
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    names.push_back("k" + std::to_string(i) + ".wav");
+    const std::string path = dir + "/" + names.back();
+    if (std::filesystem::exists(path)) continue;
+    std::vector<int16_t> tone(13230);
+    for (size_t f = 0; f < tone.size(); ++f) {
+      tone[f] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * (100 + i) * static_cast<double>(f) / 44100) *
+                                     std::exp(-static_cast<double>(f) / 4000));
+    }
+    std::vector<unsigned char> image = testing_support::makeWavImage(1, 44100, tone);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                static_cast<std::streamsize>(image.size()));
+  }
+  size_t bytes = 0;
+  int loaded = 0;
+  for (auto _ : state) {
+    auto bank = sound::KeysoundBank::load(dir, names);
+    bytes = bank->getMemoryBytes();
+    loaded = bank->getLoadedCount();
+  }
+  state.counters["loaded"] = loaded;
+  state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_KeysoundBankLoad)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeOggFull(benchmark::State& state) {
   std::string path = benchOggPath();
