@@ -58,7 +58,8 @@ class Node : public Ref {
   Node* getChildByTag(int tag) const;
   Node* getChildByPath(std::string_view path) const;  // "a/b/c": one name per level; null if any is missing
   // Typed look-ups: the child (or the node at the path) as a T; null when it is
-  // missing or of another type, so optional layout parts need one test.
+  // missing or of another type, so optional layout parts need one test. A class
+  // that overrides getChildByName brings them back with a using-declaration.
   template <class T>
   T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
   template <class T>

@@ -6,8 +6,8 @@
 // its children: a member that keeps an object, a local that keeps one alive
 // across a callback that may drop its last owner, a capture carried through the
 // main-thread queue. A move hands the reference over without touching the count,
-// so a handle may be moved through another thread as long as it is only copied,
-// reset and destroyed on the main thread.
+// so a handle may pass through another thread by moves alone; copying, resetting
+// or destroying one that holds an object happens on the main thread.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,7 @@ class RefPtr {
   template <class U>
   RefPtr(const RefPtr<U>& other) : _object(other.get()) { retainHeld(); }
   template <class U>
-  RefPtr(RefPtr<U>&& other) noexcept : _object(other.leak()) {}
+  RefPtr(RefPtr<U>&& other) noexcept : _object(std::exchange(other._object, nullptr)) {}
   ~RefPtr() { releaseHeld(); }
 
   RefPtr& operator=(const RefPtr& other) {
@@ -34,10 +34,8 @@ class RefPtr {
     return *this;
   }
   RefPtr& operator=(RefPtr&& other) noexcept {
-    if (this != &other) {
-      releaseHeld();
-      _object = std::exchange(other._object, nullptr);
-    }
+    T* old = std::exchange(_object, std::exchange(other._object, nullptr));  // a self-move keeps it
+    if (old) old->release();
     return *this;
   }
   RefPtr& operator=(T* object) {
@@ -62,15 +60,14 @@ class RefPtr {
   T& operator*() const { return *_object; }
   explicit operator bool() const { return _object != nullptr; }
 
-  // Gives the reference up without releasing it: the caller now owes the release.
-  // Used by the converting move; prefer a move anywhere else.
-  [[nodiscard]] T* leak() { return std::exchange(_object, nullptr); }
-
   friend bool operator==(const RefPtr& a, const RefPtr& b) { return a._object == b._object; }
   friend bool operator==(const RefPtr& a, const T* b) { return a._object == b; }
   friend bool operator==(const RefPtr& a, std::nullptr_t) { return a._object == nullptr; }
 
  private:
+  template <class U>
+  friend class RefPtr;
+
   void retainHeld() {
     if (_object) _object->retain();
   }
