@@ -2,8 +2,9 @@
 # test.sh: installs what is missing, builds, and runs every test:
 #   1. the whole suite (build/),
 #   2. the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/),
-#   3. the sound tests and the end-to-end journey under ThreadSanitizer (build-tsan/, on
-#      the demo content that build/ made: the content tool is far too slow under it),
+#   3. the sound tests, the engine base tests (the main-thread hops) and the end-to-end
+#      journey under ThreadSanitizer (build-tsan/, on the demo content that build/ made:
+#      the content tool is far too slow under it),
 #   4. each fuzz target for a short time (build-fuzz/, clang), when there are any.
 # Exits non-zero on the first failure.
 set -euo pipefail
@@ -26,11 +27,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-asan -j "$jobs" --timeout 900
 
 if ls tests/unit/sound/*.cpp >/dev/null 2>&1; then
-  echo "== ThreadSanitizer (sound, the journey)"
-  KORUMELI_TARGETS="unit_sound korumeli e2e_journey" ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  echo "== ThreadSanitizer (sound, engine base, the journey)"
+  KORUMELI_TARGETS="unit_sound engine_base korumeli e2e_journey" ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORUMELI_SANITIZE=thread -DKORUMELI_BUILD_BENCH=OFF "-DKORUMELI_CONTENT_FROM=$root/build"
   TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    ctest --test-dir build-tsan -j "$jobs" -L 'unit_sound|e2e_journey' --timeout 900
+    ctest --test-dir build-tsan -j "$jobs" -L 'unit_sound|engine_base|e2e_journey' --timeout 900
 fi
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then

@@ -302,6 +302,9 @@ void GameApp::shutdown() {
   _view.reset();
   if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit
   engine::HttpClient::destroyInstance();
+  // Hand-offs and answers that came too late never run; what they hold (screens among
+  // it) goes now, before the sound engine and the caches.
+  engine::MainThreadQueue::getInstance().discard();
   if (_soundStarted) {
     sound::Sound::getInstance()->finalize();
     SoundManager::releaseInstance();

@@ -241,7 +241,7 @@ void Utils::setPositionRight(engine::Node* node) {
 
 engine::Action* Utils::getFirstAction(engine::Node* node) {
   if (!node || node->getRunningActions().empty()) return nullptr;
-  return node->getRunningActions().front();
+  return node->getRunningActions().front().get();
 }
 
 void Utils::setGlobalZOrderRecursive(engine::Node* node, float globalZOrder) {

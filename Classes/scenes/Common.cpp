@@ -3,6 +3,7 @@
 
 #include "base/MainThreadQueue.h"
 #include "base/Node.h"
+#include "base/RefPtr.h"
 #include "layout/Timeline.h"
 #include "platform/HttpClient.h"
 #include "platform/Utils.h"
@@ -13,26 +14,22 @@
 namespace {
 
 // What the blocker variants hand from the answer to the callback. The blocker is
-// retained for the request's lifetime, so a screen that went away before the
-// answer leaves no dangling pointer behind: the blocker is then simply let go.
-void finishWithBlocker(engine::Node* blocker, Common::TextCallback callback, std::string text) {
+// held for the request's lifetime, so a screen that went away before the answer
+// leaves no dangling pointer behind: the blocker is then simply let go.
+void finishWithBlocker(engine::RefPtr<engine::Node> blocker, Common::TextCallback callback, std::string text) {
   engine::MainThreadQueue::getInstance().post(
-      [blocker, callback = std::move(callback), text = std::move(text)] {
-        if (blocker) {
-          Common::closeBlocker(blocker);
-          blocker->release();
-        }
+      [blocker = std::move(blocker), callback = std::move(callback), text = std::move(text)] {
+        if (blocker) Common::closeBlocker(blocker.get());
         if (callback) callback(text);
       });
 }
 
 void sendWithBlocker(engine::Node* layer, engine::HttpRequest request, Common::TextCallback callback) {
-  engine::Node* blocker = Common::openBlocker(layer);
-  if (blocker) blocker->retain();
-  request.callback = [blocker, callback = std::move(callback)](const engine::HttpResponse& response) mutable {
+  engine::RefPtr<engine::Node> blocker(Common::openBlocker(layer));
+  request.callback = [blocker = std::move(blocker), callback = std::move(callback)](const engine::HttpResponse& response) mutable {
     std::string text;
     if (response.succeeded) text.assign(response.body.begin(), response.body.end());
-    finishWithBlocker(blocker, std::move(callback), std::move(text));
+    finishWithBlocker(std::move(blocker), std::move(callback), std::move(text));
   };
   engine::HttpClient::getInstance()->send(std::move(request));
 }
@@ -101,5 +98,5 @@ void Common::setupLoading(engine::Node* node) {
 
 void Common::setLoadingBarRate(engine::Node* node, float rate) {
   if (!node) return;
-  if (auto* bar = dynamic_cast<engine::LoadingBar*>(node->getChildByName("progress"))) bar->setPercent(rate * 100.0f);
+  if (auto* bar = node->getChildByName<engine::LoadingBar>("progress")) bar->setPercent(rate * 100.0f);
 }

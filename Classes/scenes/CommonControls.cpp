@@ -12,7 +12,7 @@
 namespace {
 
 engine::Text* valueText(engine::Node* node) {
-  return node ? dynamic_cast<engine::Text*>(node->getChildByName("txtValue")) : nullptr;
+  return node ? node->getChildByName<engine::Text>("txtValue") : nullptr;
 }
 
 void stepAdjustment(engine::Node* node, int step, int minimum, int maximum) {
@@ -21,7 +21,7 @@ void stepAdjustment(engine::Node* node, int step, int minimum, int maximum) {
 
 void wireAdjustButton(engine::Node* node, const char* name, int step, int minimum, int maximum,
                       const Common::AdjustCallback& callback) {
-  auto* button = dynamic_cast<engine::Widget*>(node->getChildByName(name));
+  auto* button = node->getChildByName<engine::Widget>(name);
   if (!button) return;
   using Type = engine::Widget::TouchEventType;
   button->addTouchEventListener([node, step, minimum, maximum, callback](engine::Ref*, Type type) {
@@ -114,10 +114,10 @@ void Common::setupSelector(engine::Node* node, int initial, const std::map<int, 
     label->setTag(key);
     node->addChild(label);
   }
-  if (auto* next = dynamic_cast<engine::Widget*>(node->getChildByName("btnNext"))) {
+  if (auto* next = node->getChildByName<engine::Widget>("btnNext")) {
     next->addClickEventListener([node, callback](engine::Ref*) { stepSelector(node, +1, callback); });
   }
-  if (auto* prev = dynamic_cast<engine::Widget*>(node->getChildByName("btnPrev"))) {
+  if (auto* prev = node->getChildByName<engine::Widget>("btnPrev")) {
     prev->addClickEventListener([node, callback](engine::Ref*) { stepSelector(node, -1, callback); });
   }
   setSelectorValue(node, initial);

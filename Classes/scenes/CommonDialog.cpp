@@ -10,7 +10,7 @@
 namespace {
 
 void wire(engine::Node* dialog, const char* path, CommonDialog::RESULT result, const CommonDialog::Callback& callback) {
-  auto* button = dynamic_cast<engine::Widget*>(dialog->getChildByPath(path));
+  auto* button = dialog->getChildByPath<engine::Widget>(path);
   if (!button) return;
   button->addClickEventListener([dialog, result, callback](engine::Ref*) {
     if (!dialog->getParent()) return;  // answered already
@@ -21,7 +21,7 @@ void wire(engine::Node* dialog, const char* path, CommonDialog::RESULT result, c
 }
 
 void setText(engine::Node* dialog, const char* path, const std::string& text) {
-  if (auto* label = dynamic_cast<engine::Text*>(dialog->getChildByPath(path))) label->setString(text);
+  if (auto* label = dialog->getChildByPath<engine::Text>(path)) label->setString(text);
 }
 
 }  // namespace

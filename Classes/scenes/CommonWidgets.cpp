@@ -33,7 +33,7 @@ void setText(engine::Node* node, const std::string& text) {
 }
 
 engine::Text* textChild(engine::Node* node, const char* name) {
-  return node ? dynamic_cast<engine::Text*>(node->getChildByName(name)) : nullptr;
+  return node ? node->getChildByName<engine::Text>(name) : nullptr;
 }
 
 // A catalogue name that would leave the asset directory shows the placeholder instead.
@@ -156,7 +156,7 @@ void Common::setRank(engine::Node* node, CLEAR_RANK rank) {
 void Common::setPartsThumbnail(engine::Node* node, const std::string& image, bool selectable, bool available) {
   if (!node) return;
   showPicture(node->getChildByName("img"), image);
-  if (auto* check = dynamic_cast<engine::CheckBox*>(node->getChildByName("check"))) {
+  if (auto* check = node->getChildByName<engine::CheckBox>("check")) {
     check->setEnabled(selectable && available);
     check->setTouchEnabled(selectable && available);
   }
@@ -166,7 +166,7 @@ void Common::setPartsThumbnail(engine::Node* node, const std::string& image, boo
 void Common::setThemeThumbnail(engine::Node* node, const std::string& image) {
   if (!node) return;
   showPicture(node->getChildByName("img"), image);
-  if (auto* check = dynamic_cast<engine::CheckBox*>(node->getChildByName("check"))) {
+  if (auto* check = node->getChildByName<engine::CheckBox>("check")) {
     check->setEnabled(true);
     check->setTouchEnabled(true);
   }
@@ -175,5 +175,5 @@ void Common::setThemeThumbnail(engine::Node* node, const std::string& image) {
 
 void Common::selectPartsThumbnail(engine::Node* node, bool selected) {
   if (!node) return;
-  if (auto* check = dynamic_cast<engine::CheckBox*>(node->getChildByName("check"))) check->setSelected(selected);
+  if (auto* check = node->getChildByName<engine::CheckBox>("check")) check->setSelected(selected);
 }

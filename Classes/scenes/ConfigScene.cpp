@@ -24,12 +24,13 @@ namespace {
 
 constexpr const char* KIND_NODES[] = {"check", "adjustment", "selecter"};
 
-engine::Widget* widgetAt(engine::Node* root, const char* path) {
-  return root ? dynamic_cast<engine::Widget*>(root->getChildByPath(path)) : nullptr;
+template <class T = engine::Widget>
+T* widgetAt(engine::Node* root, const char* path) {
+  return root ? root->getChildByPath<T>(path) : nullptr;
 }
 
 engine::CheckBox* checkOf(engine::Node* row) {
-  return row ? dynamic_cast<engine::CheckBox*>(row->getChildByName("check")) : nullptr;
+  return row ? row->getChildByName<engine::CheckBox>("check") : nullptr;
 }
 
 int defaultOf(const char* key) {
@@ -53,11 +54,7 @@ ConfigScene* ConfigScene::create() {
   return engine::finishCreate(scene, scene->init());
 }
 
-ConfigScene::~ConfigScene() {
-  if (_dropdown) _dropdown->release();
-  for (auto* pool : {&_themePool, &_partsPool})
-    for (engine::Node* node : *pool) node->release();
-}
+ConfigScene::~ConfigScene() = default;
 
 bool ConfigScene::init() {
   if (!Layer::init()) return false;
@@ -67,7 +64,7 @@ bool ConfigScene::init() {
   addChild(_layout);
   engine::Node* measure = Utils::createCSNode(ITEM_LAYOUT);
   _rowHeight = measure ? measure->getContentSize().height : 0.0f;
-  _scrollGame = dynamic_cast<engine::ScrollView*>(_layout->getChildByName("scrollGame"));
+  _scrollGame = _layout->getChildByName<engine::ScrollView>("scrollGame");
   _scrollSkin = _layout->getChildByName("scrollSkin");
   if (!_scrollGame || !_scrollSkin || _rowHeight <= 0.0f) return false;
   _scrollGame->setInnerContainerSize({_scrollGame->getContentSize().width, GAME_CONFIG_COUNT * _rowHeight});
@@ -104,24 +101,23 @@ void ConfigScene::fillJudgeSeOptions() {
 }
 
 void ConfigScene::buildSkinTab() {
-  _thumbnails = dynamic_cast<engine::ScrollView*>(_scrollSkin->getChildByName("scrollview"));
+  _thumbnails = _scrollSkin->getChildByName<engine::ScrollView>("scrollview");
   if (_thumbnails) _thumbnails->setInnerContainerSize(_thumbnails->getContentSize());
-  _dropdown = Utils::createTimeLine(DROPDOWN_LAYOUT);
+  _dropdown.reset(Utils::createTimeLine(DROPDOWN_LAYOUT));
   if (_dropdown) {
-    _dropdown->retain();
-    _scrollSkin->runAction(_dropdown);
+    _scrollSkin->runAction(_dropdown.get());
     _dropdown->gotoFrameAndPause(0);
   }
   _typeButtons = _scrollSkin->getChildByName("buttons");
-  _select = _scrollSkin->getChildByPath("bg/select");
-  _partsLabel = dynamic_cast<engine::Text*>(_scrollSkin->getChildByPath("bg/select/txtParts"));
-  if (auto* select = dynamic_cast<engine::Widget*>(_select))
-    select->addClickEventListener([this](engine::Ref*) {
-      if (_dropdown) _dropdown->play(Utils::isBetweenAnimation(_dropdown, "open") ? "close" : "open", false);
+  _select = _scrollSkin->getChildByPath<engine::Widget>("bg/select");
+  _partsLabel = _scrollSkin->getChildByPath<engine::Text>("bg/select/txtParts");
+  if (_select)
+    _select->addClickEventListener([this](engine::Ref*) {
+      if (_dropdown) _dropdown->play(Utils::isBetweenAnimation(_dropdown.get(), "open") ? "close" : "open", false);
     });
   if (auto* buttons = dynamic_cast<engine::Widget*>(_typeButtons))
     buttons->addClickEventListener([this](engine::Ref*) {
-      if (_dropdown && !Utils::isBetweenAnimation(_dropdown, "close")) _dropdown->play("close", false);
+      if (_dropdown && !Utils::isBetweenAnimation(_dropdown.get(), "close")) _dropdown->play("close", false);
     });
   for (const char* type : PARTS_TYPES)
     if (engine::Widget* button = widgetAt(_typeButtons, type)) {
@@ -139,7 +135,7 @@ void ConfigScene::buildGameRows() {
     if (!row) continue;
     row->setAnchorPoint({0.5f, 1.0f});
     row->setPosition(width / 2.0f, GAME_CONFIG_COUNT * _rowHeight - static_cast<float>(i) * _rowHeight);
-    if (auto* label = dynamic_cast<engine::Text*>(row->getChildByName("label"))) {
+    if (auto* label = row->getChildByName<engine::Text>("label")) {
       label->setString(config.label);
       Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
     }
@@ -235,32 +231,31 @@ void ConfigScene::back() {
 }
 
 void ConfigScene::selectPartsType(const std::string& type) {
-  engine::Button* tapped = dynamic_cast<engine::Button*>(_typeButtons ? _typeButtons->getChildByName(type) : nullptr);
+  engine::Button* tapped = _typeButtons ? _typeButtons->getChildByName<engine::Button>(type) : nullptr;
   if (_partsLabel && tapped) _partsLabel->setString(tapped->getTitleText());
-  if (_dropdown && !Utils::isBetweenAnimation(_dropdown, "close")) _dropdown->play("close", false);
+  if (_dropdown && !Utils::isBetweenAnimation(_dropdown.get(), "close")) _dropdown->play("close", false);
   for (const char* name : PARTS_TYPES)
-    if (auto* button = dynamic_cast<engine::Button*>(widgetAt(_typeButtons, name))) {
+    if (auto* button = widgetAt<engine::Button>(_typeButtons, name)) {
       button->setEnabled(button != tapped);
       button->setTitleColor(button == tapped ? engine::Color3B::WHITE : engine::Color3B::BLACK);
     }
   for (auto* pool : {&_themePool, &_partsPool})
-    for (engine::Node* node : *pool) node->setVisible(false);
+    for (const engine::RefPtr<engine::Node>& node : *pool) node->setVisible(false);
   if (type == THEME)
     showThemes();
   else
     showParts(type);
 }
 
-engine::Node* ConfigScene::poolNode(std::vector<engine::Node*>& pool, size_t index, const char* layout) {
+engine::Node* ConfigScene::poolNode(std::vector<engine::RefPtr<engine::Node>>& pool, size_t index, const char* layout) {
   while (pool.size() <= index) {
     engine::Node* node = Utils::createCSNode(layout);
     if (!node) return nullptr;
-    node->retain();
     node->setVisible(false);
-    pool.push_back(node);
+    pool.emplace_back(node);
     if (_thumbnails) _thumbnails->addChild(node);
   }
-  return pool[index];
+  return pool[index].get();
 }
 
 float ConfigScene::growInner(size_t count, int columns, const engine::Size& cell) {
@@ -286,12 +281,12 @@ void ConfigScene::showThemes() {
   if (themes.empty() || !poolNode(_themePool, themes.size() - 1, THEME_LAYOUT)) return;
   const float height = growInner(themes.size(), THEME_COLUMNS, _themePool[0]->getContentSize());
   for (size_t i = 0; i < themes.size(); ++i) {
-    engine::Node* cell = _themePool[i];
+    engine::Node* cell = _themePool[i].get();
     placeCell(cell, i, THEME_COLUMNS, height);
     cell->setTag(themes[i].id);
     engine::Node* thumbnail = cell->getChildByName("thumbnail");
     Common::setThemeThumbnail(thumbnail, PartsInfo::getThemeThumbnail(themes[i].theme));
-    if (auto* title = dynamic_cast<engine::Text*>(cell->getChildByName("txtName"))) title->setString(themes[i].disp_name);
+    if (auto* title = cell->getChildByName<engine::Text>("txtName")) title->setString(themes[i].disp_name);
     if (auto* check = checkOf(thumbnail)) {
       check->setSelected(false);
       check->setSwallowTouches(false);
@@ -308,12 +303,12 @@ void ConfigScene::showParts(const std::string& type) {
   const float height = growInner(parts.size(), PARTS_COLUMNS, _partsPool[0]->getContentSize());
   const int chosen = PlayerSettings::getInstance()->getSkinParam(type);
   for (size_t i = 0; i < parts.size(); ++i) {
-    engine::Node* cell = _partsPool[i];
+    engine::Node* cell = _partsPool[i].get();
     placeCell(cell, i, PARTS_COLUMNS, height);
     cell->setTag(parts[i]->id);
     engine::Node* thumbnail = cell->getChildByName("thumbnail");
     Common::setPartsThumbnail(thumbnail, PartsInfo::getPartsThumbnail(parts[i]), true, true);
-    if (auto* title = dynamic_cast<engine::Text*>(cell->getChildByName("txtName"))) title->setString(parts[i]->disp_name);
+    if (auto* title = cell->getChildByName<engine::Text>("txtName")) title->setString(parts[i]->disp_name);
     if (auto* check = checkOf(thumbnail)) {
       check->setSelected(chosen == parts[i]->id);
       check->setSwallowTouches(false);
@@ -334,7 +329,7 @@ void ConfigScene::chooseTheme(engine::CheckBox* check, const std::string& theme)
     check->setSelected(false);
     return;
   }
-  for (engine::Node* cell : _themePool)
+  for (const engine::RefPtr<engine::Node>& cell : _themePool)
     if (auto* other = checkOf(cell->getChildByName("thumbnail"))) other->setSelected(other == check);
   for (const parts_info_t* part : PartsInfo::getInstance()->getListByTheme(theme))
     PlayerSettings::getInstance()->setSkinParam(part->parts_type, part->id);
@@ -345,7 +340,7 @@ void ConfigScene::choosePart(engine::CheckBox* check, int partId) {
     check->setSelected(false);
     return;
   }
-  for (engine::Node* cell : _partsPool)
+  for (const engine::RefPtr<engine::Node>& cell : _partsPool)
     if (cell->isVisible())
       if (auto* other = checkOf(cell->getChildByName("thumbnail"))) other->setSelected(other == check);
   if (const parts_info_t* part = PartsInfo::getInstance()->getInfo(partId))

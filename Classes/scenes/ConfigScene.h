@@ -5,6 +5,8 @@
 #pragma once
 
 #include "base/Layer.h"
+#include "base/RefPtr.h"
+#include "layout/Timeline.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ class CheckBox;
 class Scene;
 class ScrollView;
 class Text;
-class Timeline;
+class Widget;
 }  // namespace engine
 
 class ConfigScene : public engine::Layer {
@@ -35,8 +37,8 @@ class ConfigScene : public engine::Layer {
   engine::Node* getLayout() const { return _layout; }
   engine::ScrollView* getGameScroll() const { return _scrollGame; }
   engine::ScrollView* getThumbnailScroll() const { return _thumbnails; }
-  const std::vector<engine::Node*>& getThemePool() const { return _themePool; }
-  const std::vector<engine::Node*>& getPartsPool() const { return _partsPool; }
+  const std::vector<engine::RefPtr<engine::Node>>& getThemePool() const { return _themePool; }
+  const std::vector<engine::RefPtr<engine::Node>>& getPartsPool() const { return _partsPool; }
 
   static constexpr const char* PARTS_TYPES[] = {"theme", "note",    "road", "gauge",        "score",
                                                 "combo", "button",  "flytext", "bg", "judge_effect",
@@ -65,7 +67,7 @@ class ConfigScene : public engine::Layer {
   engine::Node* findRow(const char* key) const;
   void showThemes();
   void showParts(const std::string& type);
-  engine::Node* poolNode(std::vector<engine::Node*>& pool, size_t index, const char* layout);
+  engine::Node* poolNode(std::vector<engine::RefPtr<engine::Node>>& pool, size_t index, const char* layout);
   void placeCell(engine::Node* cell, size_t index, int columns, float innerHeight);
   float growInner(size_t count, int columns, const engine::Size& cell);
   void chooseTheme(engine::CheckBox* check, const std::string& theme);
@@ -76,11 +78,11 @@ class ConfigScene : public engine::Layer {
   engine::ScrollView* _scrollGame = nullptr;
   engine::Node* _scrollSkin = nullptr;
   engine::ScrollView* _thumbnails = nullptr;
-  engine::Node* _select = nullptr;      // "bg/select", the part-type drop-down
+  engine::Widget* _select = nullptr;    // "bg/select", the part-type drop-down
   engine::Text* _partsLabel = nullptr;  // "bg/select/txtParts"
   engine::Node* _typeButtons = nullptr;  // "buttons"
-  engine::Timeline* _dropdown = nullptr;  // retained
+  engine::RefPtr<engine::Timeline> _dropdown;
   float _rowHeight = 0.0f;
-  std::vector<engine::Node*> _themePool;
-  std::vector<engine::Node*> _partsPool;
+  std::vector<engine::RefPtr<engine::Node>> _themePool;  // cells, kept while hidden too
+  std::vector<engine::RefPtr<engine::Node>> _partsPool;
 };

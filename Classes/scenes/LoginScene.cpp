@@ -2,6 +2,7 @@
 #include "scenes/LoginScene.h"
 
 #include "base/Director.h"
+#include "base/RefPtr.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "data/ArtistInfo.h"
@@ -44,11 +45,10 @@ bool LoginScene::init() {
 void LoginScene::getGameData() {
   MusicInfo::getInstance()->clear();
   ArtistInfo::getInstance()->clear();
-  retain();  // the answer may come after the screen has gone
+  // The answer may come after the screen has gone.
   Common::httpGetWithBlocker(nullptr, ContentServer::urlOf(ContentServer::CATALOGUE_PATH),
-                             [this](const std::string& text) {
-                               if (isRunning()) onGameData(text);
-                               release();
+                             [self = engine::RefPtr<LoginScene>(this)](const std::string& text) {
+                               if (self->isRunning()) self->onGameData(text);
                              });
 }
 
@@ -100,8 +100,7 @@ void LoginScene::download() {
     return;
   }
   const asset_info_t entry = _queue.front();
-  retain();
-  Common::httpGet(ContentServer::urlOf(entry.path), [this, entry](const std::vector<uint8_t>* body) {
+  Common::httpGet(ContentServer::urlOf(entry.path), [self = engine::RefPtr<LoginScene>(this), entry](const std::vector<uint8_t>* body) mutable {
     if (body && !body->empty()) {
       if (!AssetsManager::getInstance()->writeAssetFile(entry.path, body, entry.hash)) {
         NativeBridgeAndroid::log("SYNC: could not store %s", entry.path.c_str());
@@ -109,9 +108,8 @@ void LoginScene::download() {
     } else {
       NativeBridgeAndroid::log("SYNC: could not download %s", entry.path.c_str());
     }
-    engine::Scheduler::performFunctionInMainThread([this] {
-      if (isRunning()) onDownloaded();
-      release();
+    engine::Scheduler::performFunctionInMainThread([self = std::move(self)] {
+      if (self->isRunning()) self->onDownloaded();
     });
   });
 }
@@ -132,7 +130,7 @@ void LoginScene::showRetryDialog() {
     scheduleOnce([this](float) { getGameData(); }, 3.0f, "sync_retry");
     return;
   }
-  if (auto* button = dynamic_cast<engine::Button*>(dialog->getChildByPath("dialog/single/btnClose"))) {
+  if (auto* button = dialog->getChildByPath<engine::Button>("dialog/single/btnClose")) {
     button->setTitleText(RETRY_TITLE);
   }
 }

@@ -22,7 +22,7 @@
 namespace {
 
 engine::Widget* widgetAt(engine::Node* root, const char* path) {
-  return root ? dynamic_cast<engine::Widget*>(root->getChildByPath(path)) : nullptr;
+  return root ? root->getChildByPath<engine::Widget>(path) : nullptr;
 }
 
 void onClick(engine::Node* root, const char* path, std::function<void()> action) {
@@ -31,7 +31,7 @@ void onClick(engine::Node* root, const char* path, std::function<void()> action)
 }
 
 void setLimitedText(engine::Node* root, const char* name, const std::string& text, float width) {
-  if (auto* label = root ? dynamic_cast<engine::Text*>(root->getChildByName(name)) : nullptr) {
+  if (auto* label = root ? root->getChildByName<engine::Text>(name) : nullptr) {
     label->setString(text);
     Utils::setTextLimitWidth(label, width);
   }
@@ -44,16 +44,7 @@ MusicInformation* MusicInformation::create() {
   return engine::finishCreate(information, information->init());
 }
 
-MusicInformation::~MusicInformation() {
-  for (engine::Timeline* timeline : {_frontTimeline, _popoverTimeline, _difficultyTimeline})
-    if (timeline) timeline->release();
-}
-
-engine::Timeline* MusicInformation::runTimeline(const char* file, engine::Node* target) {
-  engine::Timeline* timeline = Utils::runTimeLinePaused(file, target);
-  if (timeline) timeline->retain();  // released by the destructor
-  return timeline;
-}
+MusicInformation::~MusicInformation() = default;
 
 bool MusicInformation::init() {
   if (!Node::init()) return false;
@@ -71,9 +62,9 @@ bool MusicInformation::init() {
   onClick(_front, "blocker", [this] {
     if (_scene && _scene->getController()) _scene->getController()->back();
   });
-  _frontTimeline = runTimeline(FRONT_LAYOUT, _front);
-  _popoverTimeline = runTimeline(POPOVER_LAYOUT, _popover);
-  _difficultyTimeline = runTimeline(DIFFICULTY_LAYOUT, _detail->getChildByName("difficulty"));
+  _frontTimeline.reset(Utils::runTimeLinePaused(FRONT_LAYOUT, _front));
+  _popoverTimeline.reset(Utils::runTimeLinePaused(POPOVER_LAYOUT, _popover));
+  _difficultyTimeline.reset(Utils::runTimeLinePaused(DIFFICULTY_LAYOUT, _detail->getChildByName("difficulty")));
   if (_difficultyTimeline) _difficultyTimeline->gotoFrameAndPlay(0, true);
   scheduleUpdate();
   return true;
@@ -89,7 +80,7 @@ void MusicInformation::open(int musicId) {
   setLimitedText(_detail, "txtTitleNormal", music ? music->title : "", TITLE_LIMIT_WIDTH);
   if (engine::Node* badge = _detail->getChildByName("new")) badge->setVisible(false);
   Common::setupThumbnailMusic(_detail->getChildByName("image"), musicId);
-  if (auto* fav = dynamic_cast<engine::CheckBox*>(_detail->getChildByName("fav"))) {
+  if (auto* fav = _detail->getChildByName<engine::CheckBox>("fav")) {
     fav->setSelected(FavoriteMusic::getInstance()->isFavoriteMusic(musicId));
     fav->addEventListener([musicId](engine::Ref*, engine::CheckBox::EventType type) {
       FavoriteMusic::getInstance()->setFavoriteMusic(musicId, type == engine::CheckBox::EventType::SELECTED);
@@ -152,7 +143,7 @@ void MusicInformation::close() {
 }
 
 bool MusicInformation::back() {
-  if (Utils::isBetweenAnimation(_popoverTimeline, "open")) {
+  if (Utils::isBetweenAnimation(_popoverTimeline.get(), "open")) {
     _popoverTimeline->play("close", false);
     return true;
   }
@@ -186,14 +177,14 @@ std::string MusicInformation::snsButtonPicture(const std::string& snsUrl) {
 void MusicInformation::setupPopupForCommon(engine::Node* popover, bool isMusic, int id, const std::string& text,
                                            const std::string& websiteUrl, const std::string& snsUrl) {
   if (!popover) return;
-  if (auto* title = dynamic_cast<engine::Text*>(popover->getChildByPath("window/txtTitle")))
+  if (auto* title = popover->getChildByPath<engine::Text>("window/txtTitle"))
     title->setString(isMusic ? "楽曲紹介" : "アーティスト情報");
   if (isMusic)
     Common::setupThumbnailMusic(popover->getChildByName("image"), id);
   else
     Common::setupThumbnailArtist(popover->getChildByName("image"), id);
-  auto* scroll = dynamic_cast<engine::ScrollView*>(popover->getChildByPath("window/scroll"));
-  auto* comment = scroll ? dynamic_cast<engine::Text*>(scroll->getChildByName("txtComment")) : nullptr;
+  auto* scroll = popover->getChildByPath<engine::ScrollView>("window/scroll");
+  auto* comment = scroll ? scroll->getChildByName<engine::Text>("txtComment") : nullptr;
   if (scroll && comment) {
     const engine::Size view = scroll->getContentSize();
     comment->ignoreContentAdaptWithSize(false);
@@ -206,12 +197,12 @@ void MusicInformation::setupPopupForCommon(engine::Node* popover, bool isMusic, 
     scroll->setInnerContainerSize({view.width, height});
     comment->setPosition(0.0f, height);
   }
-  auto* website = dynamic_cast<engine::Button*>(popover->getChildByPath("window/btnWebsite"));
+  auto* website = popover->getChildByPath<engine::Button>("window/btnWebsite");
   if (website) {
     website->setVisible(!websiteUrl.empty());
     website->addClickEventListener([websiteUrl](engine::Ref*) { engine::UrlOpener::openUrl(websiteUrl); });
   }
-  auto* sns = dynamic_cast<engine::Button*>(popover->getChildByPath("window/btnSns"));
+  auto* sns = popover->getChildByPath<engine::Button>("window/btnSns");
   if (sns) {
     sns->setVisible(!snsUrl.empty());
     const std::string picture = snsButtonPicture(snsUrl);

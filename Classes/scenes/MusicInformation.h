@@ -6,12 +6,11 @@
 #pragma once
 
 #include "base/Node.h"
+#include "base/RefPtr.h"
+#include "layout/Timeline.h"
 
 #include <string>
 
-namespace engine {
-class Timeline;
-}
 class SelectScene;
 
 class MusicInformation : public engine::Node {
@@ -34,8 +33,8 @@ class MusicInformation : public engine::Node {
   bool isOpened() const { return _opened; }
   int getMusicId() const { return _musicId; }
   engine::Node* getDetail() const { return _detail; }
-  engine::Timeline* getFrontTimeline() const { return _frontTimeline; }
-  engine::Timeline* getPopoverTimeline() const { return _popoverTimeline; }
+  engine::Timeline* getFrontTimeline() const { return _frontTimeline.get(); }
+  engine::Timeline* getPopoverTimeline() const { return _popoverTimeline.get(); }
 
   // The SNS button's picture for an address.
   static std::string snsButtonPicture(const std::string& snsUrl);
@@ -48,7 +47,6 @@ class MusicInformation : public engine::Node {
  private:
   MusicInformation() = default;
   void wireButtons();
-  engine::Timeline* runTimeline(const char* file, engine::Node* target);
 
   SelectScene* _scene = nullptr;
   int _musicId = -1;
@@ -58,7 +56,7 @@ class MusicInformation : public engine::Node {
   engine::Node* _popover = nullptr;
   engine::Node* _rank = nullptr;
   engine::Node* _score = nullptr;
-  engine::Timeline* _frontTimeline = nullptr;    // retained
-  engine::Timeline* _popoverTimeline = nullptr;  // retained
-  engine::Timeline* _difficultyTimeline = nullptr;  // retained
+  engine::RefPtr<engine::Timeline> _frontTimeline;
+  engine::RefPtr<engine::Timeline> _popoverTimeline;
+  engine::RefPtr<engine::Timeline> _difficultyTimeline;
 };

@@ -30,12 +30,6 @@ constexpr const char* MUSIC_BUTTON = "btnMusic";
 constexpr const char* SORT_PREFIX = "sortMusic/";
 constexpr float LIST_WIDTH = GameApp::DESIGN_WIDTH;  // the lists span the screen
 
-engine::Timeline* runPaused(const char* file, engine::Node* target) {
-  engine::Timeline* timeline = Utils::runTimeLinePaused(file, target);
-  if (timeline) timeline->retain();  // released by the destructor
-  return timeline;
-}
-
 }  // namespace
 
 MusicListController* MusicListController::create(engine::Node* layout, MusicInformation* information) {
@@ -43,10 +37,7 @@ MusicListController* MusicListController::create(engine::Node* layout, MusicInfo
   return engine::finishCreate(controller, controller->init(layout, information));
 }
 
-MusicListController::~MusicListController() {
-  if (_listTimeline) _listTimeline->release();
-  if (_sortTimeline) _sortTimeline->release();
-}
+MusicListController::~MusicListController() = default;
 
 bool MusicListController::isSortButton(const std::string& name) { return name.rfind(SORT_PREFIX, 0) == 0; }
 
@@ -57,13 +48,13 @@ bool MusicListController::init(engine::Node* layout, MusicInformation* informati
   engine::Node* sort = layout->getChildByPath("middleNode/sort");
   if (!listNode || !sort) return false;
   for (const auto& [name, path] : CATEGORY_BUTTONS)
-    _buttons[name] = {dynamic_cast<engine::Button*>(sort->getChildByPath(name)), path};
+    _buttons[name] = {sort->getChildByPath<engine::Button>(name), path};
   _highlight = sort->getChildByName("highlight");
   for (int level = 0; level < 2; ++level)
-    _lists[level].scroll = dynamic_cast<engine::ScrollView*>(listNode->getChildByName(level == 0 ? "list1" : "list2"));
+    _lists[level].scroll = listNode->getChildByName<engine::ScrollView>(level == 0 ? "list1" : "list2");
   if (!_lists[0].scroll || !_lists[1].scroll) return false;
-  _listTimeline = runPaused(LIST_LAYOUT, listNode);
-  _sortTimeline = runPaused(SORT_LAYOUT, sort->getChildByName("sortMusic"));
+  _listTimeline.reset(Utils::runTimeLinePaused(LIST_LAYOUT, listNode));
+  _sortTimeline.reset(Utils::runTimeLinePaused(SORT_LAYOUT, sort->getChildByName("sortMusic")));
 
   for (list_t& list : _lists) {
     MusicListItemManager* manager = MusicListItemManager::create();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "base/Node.h"
+#include "base/RefPtr.h"
+#include "layout/Timeline.h"
 #include "data/MusicNode.h"
 
 #include <map>
@@ -13,7 +15,6 @@
 namespace engine {
 class Button;
 class ScrollView;
-class Timeline;
 }  // namespace engine
 class MusicInformation;
 class MusicListItemManager;
@@ -40,8 +41,8 @@ class MusicListController : public engine::Node {
   engine::Button* getMarkedButton() const { return _marked; }  // under the highlight, or null
   engine::ScrollView* getScrollView(int level) const { return _lists[level].scroll; }
   MusicListItemManager* getManager(int level) const { return _lists[level].manager; }
-  engine::Timeline* getListTimeline() const { return _listTimeline; }
-  engine::Timeline* getSortTimeline() const { return _sortTimeline; }
+  engine::Timeline* getListTimeline() const { return _listTimeline.get(); }
+  engine::Timeline* getSortTimeline() const { return _sortTimeline.get(); }
 
   static constexpr const char* LIST_LAYOUT = "res/select/layerList.csb";
   static constexpr const char* SORT_LAYOUT = "res/select/sortMusic.csb";
@@ -68,6 +69,6 @@ class MusicListController : public engine::Node {
   std::string _currentPath;
   engine::Node* _highlight = nullptr;
   engine::Button* _marked = nullptr;
-  engine::Timeline* _listTimeline = nullptr;  // retained
-  engine::Timeline* _sortTimeline = nullptr;  // retained
+  engine::RefPtr<engine::Timeline> _listTimeline;
+  engine::RefPtr<engine::Timeline> _sortTimeline;
 };

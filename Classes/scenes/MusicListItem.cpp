@@ -20,7 +20,7 @@ constexpr const char* RANK_NAMES[] = {"NO", "f", "e", "d", "c", "b", "a", "s", "
 
 void setLabel(engine::Node* part, const char* name, const std::string& text) {
   if (!part) return;
-  if (auto* label = dynamic_cast<engine::Text*>(part->getChildByName(name))) {
+  if (auto* label = part->getChildByName<engine::Text>(name)) {
     label->setString(text);
     Utils::setTextLimitWidth(label, MusicListItem::TEXT_LIMIT_WIDTH);
   }
@@ -108,7 +108,7 @@ void MusicListItem::updatePosition() {
 
 void MusicListItem::updateView() {
   if (!_view || !_music || !_node || _node->getType() != MusicNode::TYPE_MUSIC) return;
-  if (auto* fav = dynamic_cast<engine::CheckBox*>(_music->getChildByName("fav")))
+  if (auto* fav = _music->getChildByName<engine::CheckBox>("fav"))
     fav->setSelected(FavoriteMusic::getInstance()->isFavoriteMusic(_node->getValue()));
 }
 
@@ -127,7 +127,7 @@ void MusicListItem::setupForMusic(engine::Node* part, int musicId) {
   if (!part || !music) return;
   setTitle(part, music->title);
   setSubTitle(part, music->artist_name);
-  if (auto* fav = dynamic_cast<engine::CheckBox*>(part->getChildByName("fav"))) {
+  if (auto* fav = part->getChildByName<engine::CheckBox>("fav")) {
     fav->setSelected(FavoriteMusic::getInstance()->isFavoriteMusic(musicId));
     fav->addEventListener([fav, musicId](engine::Ref*, engine::CheckBox::EventType type) {
       const bool checked = type == engine::CheckBox::EventType::SELECTED;
@@ -152,14 +152,14 @@ void MusicListItem::setupForArtist(engine::Node* part, int artistId) {
   if (!part) return;
   const artist_info_t* artist = ArtistInfo::getInstance()->getInfo(artistId);
   setTitle(part, artist ? artist->artist_name : std::string());
-  if (auto* index = dynamic_cast<engine::Text*>(part->getChildByName("index"))) index->setString("");
+  if (auto* index = part->getChildByName<engine::Text>("index")) index->setString("");
   setSubTitle(part, countText(_node));
   Common::setupThumbnailArtist(part->getChildByName("image"), artistId);
 }
 
 void MusicListItem::setupForFolder(engine::Node* part, const std::string& name) {
   if (!part) return;
-  if (auto* index = dynamic_cast<engine::Text*>(part->getChildByName("index"))) index->setString(name);
+  if (auto* index = part->getChildByName<engine::Text>("index")) index->setString(name);
   setTitle(part, "");
   setSubTitle(part, countText(_node));
   Common::setupThumbnailFolder(part->getChildByName("image"));

@@ -43,7 +43,7 @@ class MusicListItem : public engine::Node {
   static void showRank(engine::Node* ranks, int rank);
 
   MusicNode::Ptr _node;
-  engine::Node* _view = nullptr;  // retained by the manager's pool
+  engine::Node* _view = nullptr;  // held by the manager's pool
   engine::Node* _music = nullptr;
   engine::Node* _folder = nullptr;
   bool _selected = false;

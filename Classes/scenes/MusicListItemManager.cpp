@@ -26,17 +26,14 @@ MusicListItemManager* MusicListItemManager::create() {
   return engine::finishCreate(manager, manager->init());
 }
 
-MusicListItemManager::~MusicListItemManager() {
-  for (engine::Node* view : _views) view->release();
-}
+MusicListItemManager::~MusicListItemManager() = default;
 
 bool MusicListItemManager::init() {
   if (!Node::init()) return false;
   for (int i = 0; i < VIEW_COUNT; ++i) {
     engine::Node* view = makeView();
     if (!view) return false;
-    view->retain();
-    _views.push_back(view);
+    _views.emplace_back(view);
   }
   scheduleUpdate();
   return true;
@@ -48,17 +45,17 @@ engine::Node* MusicListItemManager::makeView() {
   if (!view) return nullptr;
   if (timeline) timeline->gotoFrameAndPause(0);
   view->setVisible(false);
-  if (auto* fav = dynamic_cast<engine::Widget*>(view->getChildByPath("music/fav"))) fav->setSwallowTouches(false);
+  if (auto* fav = view->getChildByPath<engine::Widget>("music/fav")) fav->setSwallowTouches(false);
   if (engine::Node* badge = view->getChildByName("new")) badge->setVisible(false);
   for (const char* name : {"music", "folder"}) {
     engine::Node* part = view->getChildByName(name);
     if (!part) continue;
     if (engine::Node* mark = part->getChildByName("listening")) mark->setVisible(false);
-    auto* button = dynamic_cast<engine::Widget*>(part->getChildByName("button"));
+    auto* button = part->getChildByName<engine::Widget>("button");
     if (!button) continue;
     button->setSwallowTouches(false);
     // The row sounds its own taps: the default click sound would come on top, and after a scroll too.
-    if (auto* plain = dynamic_cast<engine::Button*>(button)) plain->setClickHandler(nullptr);
+    if (auto* plain = part->getChildByName<engine::Button>("button")) plain->setClickHandler(nullptr);
     button->addTouchEventListener([this, button](engine::Ref*, engine::Widget::TouchEventType type) {
       if (type != engine::Widget::TouchEventType::ENDED) return;
       if (distance(button->getTouchBeganPosition(), button->getTouchEndPosition()) >= TAP_LIMIT) return;
@@ -121,8 +118,8 @@ void MusicListItemManager::updatePosition() {
 }
 
 engine::Node* MusicListItemManager::freeView() const {
-  for (engine::Node* view : _views)
-    if (!view->isVisible() && !view->getParent()) return view;
+  for (const engine::RefPtr<engine::Node>& view : _views)
+    if (!view->isVisible() && !view->getParent()) return view.get();
   return nullptr;
 }
 
@@ -148,10 +145,9 @@ void MusicListItemManager::onItemSelect(engine::Node* view) {
   MusicListItem* tapped = *it;
   const MusicNode::Ptr node = tapped->getMusicNode();
   const bool wasSelected = tapped->isSelected();
-  tapped->retain();  // the handler may redraw this list
+  engine::RefPtr<MusicListItem> held(tapped);  // the handler may redraw this list
   if (_selectHandler) _selectHandler(node->getPath(), wasSelected);
   for (MusicListItem* row : _rows) row->setSelected(row == tapped);
-  tapped->release();
 }
 
 void MusicListItemManager::refresh() {

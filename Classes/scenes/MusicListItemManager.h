@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Node.h"
+#include "base/RefPtr.h"
 #include "data/MusicNode.h"
 
 #include <deque>
@@ -34,7 +35,7 @@ class MusicListItemManager : public engine::Node {
   void setSelectHandler(SelectHandler handler) { _selectHandler = std::move(handler); }
   int getRowCount() const { return _rowCount; }
   MusicListItem* getRow(int index) const;  // null beyond the rows made so far
-  const std::vector<engine::Node*>& getViews() const { return _views; }
+  const std::vector<engine::RefPtr<engine::Node>>& getViews() const { return _views; }
 
   static constexpr float ROW_SPACING = 88.0f;
   static constexpr int VIEW_COUNT = 16;
@@ -50,7 +51,7 @@ class MusicListItemManager : public engine::Node {
   void emptyRows();
 
   std::deque<MusicListItem*> _rows;  // children; never shrinks
-  std::vector<engine::Node*> _views;  // retained pool
+  std::vector<engine::RefPtr<engine::Node>> _views;  // the pool, kept while lent or not
   int _rowCount = 0;
   float _minimumHeight = 0.0f;
   MusicNode::Ptr _folder;

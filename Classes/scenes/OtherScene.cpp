@@ -31,7 +31,7 @@ void openPage(const std::string& url) {
 }
 
 std::string fieldText(engine::Node* panel, const char* path) {
-  auto* field = panel ? dynamic_cast<engine::Text*>(panel->getChildByPath(path)) : nullptr;
+  auto* field = panel ? panel->getChildByPath<engine::Text>(path) : nullptr;
   return field ? field->getString() : std::string();
 }
 
@@ -87,9 +87,9 @@ void OtherScene::wireMenu() {
   _menu["btnHowTo"] = [] { openPage(websitePage("/howto/index.html")); };
   _menu[OLD_DATA_BUTTON] = [this] { startOldVersion(); };
   for (const auto& [name, action] : _menu)
-    if (auto* button = dynamic_cast<engine::Widget*>(_layout->getChildByPath("middleNode/view/" + name)))
+    if (auto* button = _layout->getChildByPath<engine::Widget>("middleNode/view/" + name))
       button->addClickEventListener([action = action](engine::Ref*) { action(); });
-  if (auto* back = dynamic_cast<engine::Widget*>(_layout->getChildByPath("middleNode/btnBack")))
+  if (auto* back = _layout->getChildByPath<engine::Widget>("middleNode/btnBack"))
     back->addClickEventListener([this](engine::Ref*) { this->back(); });
   if (engine::Node* oldData = _layout->getChildByPath(std::string("middleNode/view/") + OLD_DATA_BUTTON))
     oldData->setVisible(GameSettings::getInstance()->getOldData());
@@ -97,7 +97,7 @@ void OtherScene::wireMenu() {
 
 void OtherScene::wireTransfer() {
   if (!_transition) return;
-  if (auto* exec = dynamic_cast<engine::Widget*>(_transition->getChildByName("btnExec")))
+  if (auto* exec = _transition->getChildByName<engine::Widget>("btnExec"))
     exec->addClickEventListener([this](engine::Ref*) {
       const std::string id = Utils::onlyNumber(fieldText(_transition, "bgInput_0/inputName"));
       const std::string code = Utils::onlyNumber(fieldText(_transition, "bgInput_1/inputName"));
@@ -105,7 +105,7 @@ void OtherScene::wireTransfer() {
       _transition->setVisible(false);
     });
   // The panel covers the screen's own buttons, so it carries its own way out.
-  if (auto* cancel = dynamic_cast<engine::Widget*>(_transition->getChildByName("btnCancel")))
+  if (auto* cancel = _transition->getChildByName<engine::Widget>("btnCancel"))
     cancel->addClickEventListener([this](engine::Ref*) { _transition->setVisible(false); });
 }
 
@@ -139,19 +139,18 @@ void OtherScene::updateOldVersion(const std::string& userId, const std::string& 
     showMessage(LegacyTransfer::getMessage(LegacyTransfer::Outcome::NOT_FOUND));
     return;
   }
-  retain();  // the answer may come after the screen was popped
+  // The answer may come after the screen was popped.
   Common::httpPostWithBlocker(this, endpoint, LegacyTransfer::makeBody(userId), {LegacyTransfer::makeHeaderLine(key)},
-                              [this, code, checkCode](const std::string& text) {
+                              [this, self = engine::RefPtr<OtherScene>(this), code, checkCode](const std::string& text) {
                                 const LegacyTransfer::Answer answer = LegacyTransfer::handleAnswer(text, checkCode, code);
                                 if (answer.outcome != LegacyTransfer::Outcome::FOUND) {
                                   showMessage(LegacyTransfer::getMessage(answer.outcome));
                                 } else if (_oldVersion) {
-                                  if (auto* label = dynamic_cast<engine::Text*>(_oldVersion->getChildByName("userData")))
+                                  if (auto* label = _oldVersion->getChildByName<engine::Text>("userData"))
                                     label->setString(LegacyTransfer::makeUserText(answer));
-                                  if (auto* close = dynamic_cast<engine::Widget*>(_oldVersion->getChildByName("btnClose")))
+                                  if (auto* close = _oldVersion->getChildByName<engine::Widget>("btnClose"))
                                     close->addClickEventListener([this](engine::Ref*) { _oldVersion->setVisible(false); });
                                   _oldVersion->setVisible(true);
                                 }
-                                release();
                               });
 }

@@ -29,6 +29,7 @@
 
 namespace {
 
+// The first node named name below node, depth first.
 engine::Node* findByName(engine::Node* node, const std::string& name) {
   if (!node) return nullptr;
   for (engine::Node* child : node->getChildren()) {
@@ -38,8 +39,14 @@ engine::Node* findByName(engine::Node* node, const std::string& name) {
   return nullptr;
 }
 
+// The same node as a T; null when it is missing or of another type.
+template <class T>
+T* findByName(engine::Node* node, const std::string& name) {
+  return dynamic_cast<T*>(findByName(node, name));
+}
+
 void setLabel(engine::Node* root, const char* name, const std::string& text) {
-  if (auto* label = dynamic_cast<engine::Text*>(findByName(root, name))) label->setString(text);
+  if (auto* label = findByName<engine::Text>(root, name)) label->setString(text);
 }
 
 // Safe from any thread: fn runs on the main thread, and only while the screen still
@@ -93,13 +100,13 @@ bool ResultScene::init() {
   storeBest();
   startCount();
 
-  if (auto* retryButton = dynamic_cast<engine::Widget*>(findByName(_nodes["front"], "btnRetry"))) {
+  if (auto* retryButton = findByName<engine::Widget>(_nodes["front"], "btnRetry")) {
     retryButton->addClickEventListener([this](engine::Ref*) { retry(); });
   }
-  if (auto* nextButton = dynamic_cast<engine::Widget*>(findByName(_nodes["front"], "btnNext"))) {
+  if (auto* nextButton = findByName<engine::Widget>(_nodes["front"], "btnNext")) {
     nextButton->addClickEventListener([this](engine::Ref*) { next(); });
   }
-  if (auto* tweet = dynamic_cast<engine::Widget*>(findByName(_nodes["front"], "btnTweet"))) {
+  if (auto* tweet = findByName<engine::Widget>(_nodes["front"], "btnTweet")) {
     const std::string templ = SHARE_TEMPLATE;
     bool usable = templ.find("[title]") != std::string::npos && templ.find("[artist]") != std::string::npos &&
                   templ.find("[option]") != std::string::npos;
@@ -133,7 +140,7 @@ void ResultScene::fillTexts() {
   setLabel(top, "txtNg", std::to_string(play->getMissCount()));
   if (engine::Node* fullCombo = findByName(top, "fullcomboNode")) fullCombo->setVisible(play->isFullCombo());
   Common::setRank(findByName(top, "imgRank"), play->getClearRank());
-  if (auto* mode = dynamic_cast<engine::ImageView*>(findByName(top, "imgMode"))) {
+  if (auto* mode = findByName<engine::ImageView>(top, "imgMode")) {
     mode->loadTexture(play->getDifficulty() == DIFFICULTY_NORMAL ? "resources/label_result_normal.png"
                                                                  : "resources/label_result_hard.png");
   }
@@ -303,16 +310,15 @@ void ResultScene::share() {
     failed();
     return;
   }
-  retain();
-  renderer->captureNextFrame(CAPTURE_FILE, [this, failed](bool succeeded, const std::string& path) {
-    if (isRunning()) {
+  // The capture comes a frame later; the screen may have gone by then.
+  renderer->captureNextFrame(CAPTURE_FILE, [self = engine::RefPtr<ResultScene>(this), failed](bool succeeded, const std::string& path) {
+    if (self->isRunning()) {
       if (!succeeded) {
         failed();
       } else if (const music_info_t* music = MusicInfo::getInstance()->getInfo(PlayData::getInstance()->getMusicId())) {
         NativeBridge::tweet(makeShareText(SHARE_TEMPLATE, music->title, music->artist_name, music->tweet_option), path);
       }
     }
-    release();
   });
 }
 

@@ -68,7 +68,7 @@ bool SelectScene::init() {
   if (_timeline) _timeline->pause();
   setupBanner();
   auto pushOver = [this](const char* path, std::function<engine::Scene*()> make) {
-    if (auto* button = dynamic_cast<engine::Widget*>(_layout->getChildByPath(path)))
+    if (auto* button = _layout->getChildByPath<engine::Widget>(path))
       button->addClickEventListener([this, make](engine::Ref*) {
         hideBanner();
         if (engine::Scene* scene = make()) engine::Director::getInstance()->pushScene(scene);

@@ -14,10 +14,7 @@ SelectSceneController* SelectSceneController::create() {
   return engine::finishCreate(controller, controller->init());
 }
 
-SelectSceneController::~SelectSceneController() {
-  if (_middleTimeline) _middleTimeline->release();
-  if (_frontTimeline) _frontTimeline->release();
-}
+SelectSceneController::~SelectSceneController() = default;
 
 void SelectSceneController::setup(SelectScene* scene) {
   _scene = scene;
@@ -28,15 +25,14 @@ void SelectSceneController::setup(SelectScene* scene) {
   auto run = [](const char* file, engine::Node* target) -> engine::Timeline* {
     engine::Timeline* timeline = Utils::createTimeLine(file);
     if (!timeline || !target) return nullptr;
-    timeline->retain();
     target->runAction(timeline);
     return timeline;
   };
-  _middleTimeline = run(MIDDLE_LAYOUT, _middleNode);
-  _frontTimeline = run(FRONT_LAYOUT, _frontNode);
-  for (engine::Timeline* timeline : {scene->getTimeline(), _middleTimeline, _frontTimeline})
+  _middleTimeline.reset(run(MIDDLE_LAYOUT, _middleNode));
+  _frontTimeline.reset(run(FRONT_LAYOUT, _frontNode));
+  for (engine::Timeline* timeline : {scene->getTimeline(), _middleTimeline.get(), _frontTimeline.get()})
     if (timeline) timeline->gotoFrameAndPause(0);
-  if (auto* button = dynamic_cast<engine::Widget*>(layout->getChildByPath("middleNode/btnBack")))
+  if (auto* button = layout->getChildByPath<engine::Widget>("middleNode/btnBack"))
     button->addClickEventListener([this](engine::Ref*) { back(); });
 }
 

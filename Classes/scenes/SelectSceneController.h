@@ -4,10 +4,9 @@
 #pragma once
 
 #include "base/Node.h"
+#include "base/RefPtr.h"
+#include "layout/Timeline.h"
 
-namespace engine {
-class Timeline;
-}
 class SelectScene;
 
 class SelectSceneController : public engine::Node {
@@ -29,6 +28,6 @@ class SelectSceneController : public engine::Node {
   SelectScene* _scene = nullptr;
   engine::Node* _middleNode = nullptr;
   engine::Node* _frontNode = nullptr;
-  engine::Timeline* _middleTimeline = nullptr;  // retained
-  engine::Timeline* _frontTimeline = nullptr;   // retained
+  engine::RefPtr<engine::Timeline> _middleTimeline;
+  engine::RefPtr<engine::Timeline> _frontTimeline;
 };

@@ -37,18 +37,18 @@ bool TitleScene::init() {
   addChild(layout);
 
   INativeBridge* bridge = NativeBridge::getInstance();
-  if (auto* version = dynamic_cast<engine::Text*>(layout->getChildByName("txtVersion"))) {
+  if (auto* version = layout->getChildByName<engine::Text>("txtVersion")) {
     version->setString(bridge->getVersion() + "(" + bridge->getBuildCode() + ")");
   }
-  if (auto* repair = dynamic_cast<engine::Widget*>(layout->getChildByName("btnRepair"))) {
+  if (auto* repair = layout->getChildByName<engine::Widget>("btnRepair")) {
     repair->addClickEventListener([this](engine::Ref*) { onRepair(); });
   }
-  if (auto* deleteUser = dynamic_cast<engine::Widget*>(layout->getChildByName("btnDeleteUser"))) {
+  if (auto* deleteUser = layout->getChildByName<engine::Widget>("btnDeleteUser")) {
     deleteUser->setVisible(false);
     deleteUser->setEnabled(false);
   }
   SoundManager::getInstance()->playBgm(BGM, false);
-  if (auto* panel = dynamic_cast<engine::Widget*>(layout->getChildByName("touchPanel"))) {
+  if (auto* panel = layout->getChildByName<engine::Widget>("touchPanel")) {
     panel->addClickEventListener([](engine::Ref*) {
       SoundManager::getInstance()->stopBgm();
       engine::Director::getInstance()->replaceScene(LoginScene::createScene());

@@ -5,6 +5,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "base/MainThread.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
@@ -18,13 +19,17 @@ Director* Director::getInstance() {
   return instance;
 }
 
+// The thread that makes the director is the main thread of the checks.
 Director::Director()
     : _scheduler(std::make_unique<Scheduler>()),
-      _touchDispatcher(std::make_unique<TouchDispatcher>()) {}
+      _touchDispatcher(std::make_unique<TouchDispatcher>()) {
+  MainThread::adopt();
+}
 
 // --- Screens ---------------------------------------------------------------------------
 
 void Director::runWithScene(Scene* scene) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (!_scenes.empty() || !_pending.empty()) {
     log("DIRECTOR", "runWithScene with a scene already running; replacing it");
     replaceScene(scene);
@@ -33,11 +38,20 @@ void Director::runWithScene(Scene* scene) {
   queue(Change::Push, scene);
 }
 
-void Director::replaceScene(Scene* scene) { queue(Change::Replace, scene); }
+void Director::replaceScene(Scene* scene) {
+  KORUMELI_CHECK_MAIN_THREAD();
+  queue(Change::Replace, scene);
+}
 
-void Director::pushScene(Scene* scene) { queue(Change::Push, scene); }
+void Director::pushScene(Scene* scene) {
+  KORUMELI_CHECK_MAIN_THREAD();
+  queue(Change::Push, scene);
+}
 
-void Director::popScene() { queue(Change::Pop, nullptr); }
+void Director::popScene() {
+  KORUMELI_CHECK_MAIN_THREAD();
+  queue(Change::Pop, nullptr);
+}
 
 void Director::queue(Change change, Scene* scene) {
   if (change == Change::Pop) {
@@ -48,26 +62,23 @@ void Director::queue(Change change, Scene* scene) {
     log("DIRECTOR", "scene change refused: null scene");
     return;
   }
-  scene->retain();
   // A replace before the frame swaps out a scene that was about to enter, so
   // that scene never enters: the last screen asked for wins.
   if (change == Change::Replace && !_pending.empty() && _pending.back().change != Change::Pop) {
-    _pending.back().scene->release();
-    _pending.back().scene = scene;
+    _pending.back().scene.reset(scene);
     return;
   }
-  _pending.push_back({change, scene});
+  _pending.push_back({change, RefPtr<Scene>(scene)});
 }
 
-Scene* Director::getRunningScene() const { return _scenes.empty() ? nullptr : _scenes.back(); }
+Scene* Director::getRunningScene() const { return _scenes.empty() ? nullptr : _scenes.back().get(); }
 
 void Director::applyPendingChanges() {
   // A scene's onEnter may queue another change; it is applied in this same pass.
   while (!_pending.empty()) {
-    PendingChange next = _pending.front();
+    PendingChange next = std::move(_pending.front());
     _pending.erase(_pending.begin());
     apply(next);
-    if (next.scene) next.scene->release();
   }
 }
 
@@ -83,27 +94,20 @@ void Director::apply(const PendingChange& pending) {
   }
   if (leaving && pending.change != Change::Push) {
     leaving->cleanup();
-    _scenes.pop_back();
-    leaving->release();
+    _scenes.pop_back();  // may free the leaving scene
   }
-  if (pending.change != Change::Pop) {
-    pending.scene->retain();
-    _scenes.push_back(pending.scene);
-  }
+  if (pending.change != Change::Pop) _scenes.push_back(pending.scene);
   if (Scene* entering = getRunningScene()) entering->onEnter();
 }
 
 void Director::end() {
-  for (auto& pending : _pending) {
-    if (pending.scene) pending.scene->release();
-  }
+  KORUMELI_CHECK_MAIN_THREAD();
   _pending.clear();
   while (!_scenes.empty()) {
-    Scene* scene = _scenes.back();
+    RefPtr<Scene> scene = std::move(_scenes.back());
     _scenes.pop_back();
     if (scene->isRunning()) scene->onExit();
     scene->cleanup();
-    scene->release();
   }
   _touchDispatcher->cancelAllTouches();
   AutoreleasePool::getInstance().drain();
@@ -112,6 +116,7 @@ void Director::end() {
 // --- Frame ---------------------------------------------------------------------------------
 
 void Director::mainLoop(float dt) {
+  KORUMELI_CHECK_MAIN_THREAD();
   _deltaTime = dt;
   MainThreadQueue::getInstance().drain();
   _scheduler->update(dt);

@@ -1,5 +1,7 @@
 // Director.h: the running screen and its scene stack, the design resolution,
-// the frame step and the cache purges. Main thread only.
+// the frame step and the cache purges. Main thread only: the thread that makes
+// the director is the main thread, and the screen changes and the frame step
+// check it in Debug and sanitizer builds (base/MainThread.h).
 //
 // Scene changes (run, replace, push, pop) are queued and applied inside the
 // frame step, after the scheduler, so a screen may replace itself from its own
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/DesignResolution.h"
+#include "base/RefPtr.h"
 #include "base/Size.h"
 #include "base/Vec2.h"
 
@@ -73,7 +76,7 @@ class Director {
   enum class Change { Replace, Push, Pop };
   struct PendingChange {
     Change change;
-    Scene* scene;  // retained until applied
+    RefPtr<Scene> scene;  // null for a pop
   };
 
   Director();
@@ -83,7 +86,7 @@ class Director {
 
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<TouchDispatcher> _touchDispatcher;
-  std::vector<Scene*> _scenes;  // retained; back() runs
+  std::vector<RefPtr<Scene>> _scenes;  // back() runs
   std::vector<PendingChange> _pending;
   std::function<void(Scene*)> _draw;
   double _animationInterval = 1.0 / 60.0;

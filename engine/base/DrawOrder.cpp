@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/MainThread.h"
 #include "base/Node.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void visit(Node* node, std::vector<Node*>& out, bool skipHidden) {
 }  // namespace
 
 void collectDrawOrder(Node* root, std::vector<Node*>& out, bool skipHidden) {
+  KORUMELI_CHECK_MAIN_THREAD();
   out.clear();
   if (!root) return;
   visit(root, out, skipHidden);

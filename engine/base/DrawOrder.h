@@ -2,7 +2,7 @@
 // (first to last) and the touch dispatcher (last to first, top-most first).
 // Depth first: a node's children with local z below 0, the node, its other
 // children; then a stable sort by global z (lower first), so a global z of 0
-// keeps tree order. Reads the tree only.
+// keeps tree order. Reads the tree only, on the main thread.
 #pragma once
 
 #include <vector>

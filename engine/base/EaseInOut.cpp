@@ -14,11 +14,9 @@ EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) {
 }
 
 EaseInOut::EaseInOut(ActionInterval* inner, float rate)
-    : ActionInterval(inner->getDuration()), _inner(inner), _rate(rate) {
-  _inner->retain();
-}
+    : ActionInterval(inner->getDuration()), _inner(inner), _rate(rate) {}
 
-EaseInOut::~EaseInOut() { _inner->release(); }
+EaseInOut::~EaseInOut() = default;
 
 void EaseInOut::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/ActionInterval.h"
+#include "base/RefPtr.h"
 
 namespace engine {
 
@@ -13,11 +14,11 @@ class EaseInOut : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float progress) override;
-  ActionInterval* getInner() const { return _inner; }
+  ActionInterval* getInner() const { return _inner.get(); }
 
  private:
   EaseInOut(ActionInterval* inner, float rate);
-  ActionInterval* _inner;
+  RefPtr<ActionInterval> _inner;
   float _rate;
 };
 

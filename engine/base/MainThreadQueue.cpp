@@ -1,3 +1,4 @@
+// MainThreadQueue.cpp: the posted functions, their drain, and the outside-work count.
 #include "base/MainThreadQueue.h"
 
 #include <chrono>
@@ -28,6 +29,15 @@ size_t MainThreadQueue::drain() {
   }
   for (auto& fn : batch) fn();
   return batch.size();
+}
+
+size_t MainThreadQueue::discard() {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    dropped.swap(_queue);
+  }
+  return dropped.size();
 }
 
 size_t MainThreadQueue::pending() const {

@@ -25,6 +25,11 @@ class MainThreadQueue {
   // cannot starve the frame. Returns how many ran.
   size_t drain();
 
+  // Main thread only. Drops everything posted without running it (shutdown): what
+  // the functions hold is let go here, on the main thread, while the services it may
+  // touch still exist, rather than in the static destructors. Returns how many.
+  size_t discard();
+
   // Safe from any thread. Number of functions waiting.
   size_t pending() const;
 

@@ -7,6 +7,7 @@
 #include "base/Action.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/MainThread.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "input/TouchDispatcher.h"
@@ -28,9 +29,9 @@ Node* Node::create() {
 bool Node::init() { return true; }
 
 Node::~Node() {
-  for (Action* action : _actions) {
+  for (RefPtr<Action>& action : _actions) {
     action->stop();
-    action->release();
+    action.reset();
   }
   _actions.clear();
   for (Node* child : _children) {
@@ -46,6 +47,7 @@ Node::~Node() {
 // --- Tree ---------------------------------------------------------------------------
 
 void Node::addChild(Node* child, int localZOrder) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (!child || child == this || child->_parent) {
     log("NODE", "addChild refused: %s", !child ? "null child" : "child already has a parent");
     return;
@@ -79,8 +81,9 @@ void Node::insertChild(Node* child, int localZOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (!child || child->_parent != this) return;
-  child->retain();  // may be the last owner once detached; keep it through onExit
+  RefPtr<Node> held(child);  // this may be the last owner once detached; keep it through onExit
   if (child->_running) child->onExit();
   if (cleanup) child->cleanup();
   auto it = std::find(_children.begin(), _children.end(), child);
@@ -91,7 +94,6 @@ void Node::removeChild(Node* child, bool cleanup) {
     child->updateDisplayedColor(Color3B::WHITE);
     child->release();
   }
-  child->release();
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
@@ -101,9 +103,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildren() {
-  std::vector<Node*> children = snapshotChildren();
-  for (Node* child : children) removeChild(child, true);
-  releaseAll(children);
+  for (const RefPtr<Node>& child : snapshotChildren()) removeChild(child.get(), true);
 }
 
 void Node::removeChildByName(const std::string& name) { removeChild(getChildByName(name)); }
@@ -152,15 +152,8 @@ void Node::setLocalZOrder(int z) {
   _parent->insertChild(this, z);
 }
 
-std::vector<Node*> Node::snapshotChildren() const {
-  std::vector<Node*> copy = _children;
-  for (Node* child : copy) child->retain();
-  return copy;
-}
-
-void Node::releaseAll(std::vector<Node*>& nodes) {
-  for (Node* node : nodes) node->release();
-  nodes.clear();
+std::vector<RefPtr<Node>> Node::snapshotChildren() const {
+  return {_children.begin(), _children.end()};
 }
 
 // --- Transform ------------------------------------------------------------------------
@@ -314,29 +307,26 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
 // --- Running ------------------------------------------------------------------------------
 
 void Node::onEnter() {
+  KORUMELI_CHECK_MAIN_THREAD();
   _running = true;
-  std::vector<Node*> children = snapshotChildren();
-  for (Node* child : children) {
+  for (const RefPtr<Node>& child : snapshotChildren()) {
     if (child->_parent == this && !child->_running) child->onEnter();
   }
-  releaseAll(children);
 }
 
 void Node::onExit() {
+  KORUMELI_CHECK_MAIN_THREAD();
   _running = false;
-  std::vector<Node*> children = snapshotChildren();
-  for (Node* child : children) {
+  for (const RefPtr<Node>& child : snapshotChildren()) {
     if (child->_parent == this && child->_running) child->onExit();
   }
-  releaseAll(children);
 }
 
 void Node::cleanup() {
+  KORUMELI_CHECK_MAIN_THREAD();
   stopAllActions();
   unscheduleAllCallbacks();
-  std::vector<Node*> children = snapshotChildren();
-  for (Node* child : children) child->cleanup();
-  releaseAll(children);
+  for (const RefPtr<Node>& child : snapshotChildren()) child->cleanup();
 }
 
 // --- Scheduling ------------------------------------------------------------------------------
@@ -370,19 +360,18 @@ void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); 
 
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
-  action->retain();
-  _actions.push_back(action);
+  _actions.emplace_back(action);
   action->startWithTarget(this);
   scheduler().addActionTarget(this);
   return action;
 }
 
 void Node::stopAllActions() {
-  std::vector<Action*> actions;
+  std::vector<RefPtr<Action>> actions;
   actions.swap(_actions);
-  for (Action* action : actions) {
+  for (RefPtr<Action>& action : actions) {
     action->stop();
-    action->release();
+    action.reset();
   }
   scheduler().removeActionTarget(this);
 }
@@ -390,30 +379,30 @@ void Node::stopAllActions() {
 void Node::stopAction(Action* action) {
   auto it = std::find(_actions.begin(), _actions.end(), action);
   if (it == _actions.end()) return;
+  RefPtr<Action> stopped = std::move(*it);
   _actions.erase(it);
-  action->stop();
-  action->release();
+  stopped->stop();
 }
 
 void Node::stopActionByTag(int tag) { stopAction(getActionByTag(tag)); }
 
 Action* Node::getActionByTag(int tag) const {
-  for (Action* action : _actions) {
-    if (action->getTag() == tag) return action;
+  for (const RefPtr<Action>& action : _actions) {
+    if (action->getTag() == tag) return action.get();
   }
   return nullptr;
 }
 
 void Node::stepActions(float dt) {
-  // An action's step may start or stop actions on this node (a timeline's hook).
-  std::vector<Action*> actions = _actions;
-  for (Action* action : actions) action->retain();
-  for (Action* action : actions) {
-    if (std::find(_actions.begin(), _actions.end(), action) == _actions.end()) continue;
-    action->step(dt);
-    if (action->isDone()) stopAction(action);
+  {
+    // An action's step may start or stop actions on this node (a timeline's hook).
+    const std::vector<RefPtr<Action>> actions = _actions;
+    for (const RefPtr<Action>& action : actions) {
+      if (std::find(_actions.begin(), _actions.end(), action) == _actions.end()) continue;
+      action->step(dt);
+      if (action->isDone()) stopAction(action.get());
+    }
   }
-  for (Action* action : actions) action->release();
   if (_actions.empty()) scheduler().removeActionTarget(this);
 }
 

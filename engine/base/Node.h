@@ -1,7 +1,8 @@
 // Node.h: the scene-graph node. Owns its children (retained), keeps them in
 // z order then arrival order, carries the transform, the cascaded opacity and
 // colour, the camera mask, per-node scheduling and running actions.
-// Main thread only.
+// Main thread only: the tree edits and walks check it in Debug and sanitizer
+// builds (base/MainThread.h).
 //
 // Memory: create() returns an autoreleased node (null when init fails);
 // addChild retains, removal releases. Walks that call out into node code
@@ -19,6 +20,7 @@
 #include "base/Look.h"
 #include "base/Mat4.h"
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "base/Size.h"
 #include "base/Vec2.h"
 
@@ -55,6 +57,13 @@ class Node : public Ref {
   virtual Node* getChildByName(std::string_view name) const;  // direct children only
   Node* getChildByTag(int tag) const;
   Node* getChildByPath(std::string_view path) const;  // "a/b/c": one name per level; null if any is missing
+  // Typed look-ups: the child (or the node at the path) as a T; null when it is
+  // missing or of another type, so optional layout parts need one test. A class
+  // that overrides getChildByName brings them back with a using-declaration.
+  template <class T>
+  T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
+  template <class T>
+  T* getChildByPath(std::string_view path) const { return dynamic_cast<T*>(getChildByPath(path)); }
   Scene* getScene() const;                             // the scene above this node, or null
 
   const std::string& getName() const { return _name; }
@@ -154,12 +163,12 @@ class Node : public Ref {
   void unscheduleAllCallbacks();
 
   // --- Actions ------------------------------------------------------------------------
-  Action* runAction(Action* action);                   // retained until done or stopped
+  Action* runAction(Action* action);                   // held until done or stopped
   void stopAllActions();
   void stopAction(Action* action);
   void stopActionByTag(int tag);
   Action* getActionByTag(int tag) const;
-  const std::vector<Action*>& getRunningActions() const { return _actions; }  // in start order
+  const std::vector<RefPtr<Action>>& getRunningActions() const { return _actions; }  // in start order
   size_t getNumberOfRunningActions() const { return _actions.size(); }
   void stepActions(float dt);                          // called by the scheduler
 
@@ -172,11 +181,10 @@ class Node : public Ref {
  private:
   void insertChild(Node* child, int localZOrder);
   void detachChild(size_t index, bool cleanup);
-  std::vector<Node*> snapshotChildren() const;  // retained; release with releaseAll
-  static void releaseAll(std::vector<Node*>& nodes);
+  std::vector<RefPtr<Node>> snapshotChildren() const;  // held while a walk calls out
 
   Node* _parent = nullptr;
-  std::vector<Node*> _children;
+  std::vector<Node*> _children;  // retained by addChild, released on removal
   std::string _name;
   int _tag = INVALID_TAG;
   int _localZOrder = 0;
@@ -204,7 +212,7 @@ class Node : public Ref {
   Look _look;
 
   bool _running = false;
-  std::vector<Action*> _actions;
+  std::vector<RefPtr<Action>> _actions;
 };
 
 }  // namespace engine

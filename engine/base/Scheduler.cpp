@@ -3,12 +3,15 @@
 
 #include <algorithm>
 
+#include "base/MainThread.h"
 #include "base/MainThreadQueue.h"
 #include "base/Node.h"
+#include "base/RefPtr.h"
 
 namespace engine {
 
 void Scheduler::update(float dt) {
+  KORUMELI_CHECK_MAIN_THREAD();
   ++_updating;
   // Entries added during this frame wait for the next one.
   size_t timerCount = _timers.size();
@@ -19,18 +22,14 @@ void Scheduler::update(float dt) {
   size_t updateCount = _updates.size();
   for (size_t i = 0; i < updateCount; ++i) {
     if (_updates[i].dead || !_updates[i].target->isRunning()) continue;
-    Node* target = _updates[i].target;
-    target->retain();  // the update may remove the node from its parent
+    RefPtr<Node> target(_updates[i].target);  // the update may remove the node from its parent
     target->update(dt);
-    target->release();
   }
   size_t actionCount = _actionTargets.size();
   for (size_t i = 0; i < actionCount; ++i) {
     if (_actionTargets[i].dead || !_actionTargets[i].target->isRunning()) continue;
-    Node* target = _actionTargets[i].target;
-    target->retain();
+    RefPtr<Node> target(_actionTargets[i].target);
     target->stepActions(dt);
-    target->release();
   }
   --_updating;
   if (_updating == 0) compact();
@@ -46,10 +45,8 @@ void Scheduler::tickTimer(Timer& timer, float dt) {
   bool last = timer.repeat != REPEAT_FOREVER && timer.fired > timer.repeat;
   if (last) timer.dead = true;  // before the call, so the callback may reuse the key
   auto fn = timer.fn;           // the callback may replace this timer
-  Node* target = timer.target;
-  target->retain();
+  RefPtr<Node> target(timer.target);
   fn(elapsed);
-  target->release();
 }
 
 void Scheduler::compact() {
@@ -59,10 +56,12 @@ void Scheduler::compact() {
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (!isUpdateScheduled(target)) _updates.push_back({target});
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   for (auto& e : _updates) {
     if (e.target == target) e.dead = true;
   }
@@ -76,6 +75,7 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
 
 void Scheduler::schedule(std::function<void(float)> fn, Node* target, float interval,
                          unsigned repeat, float delay, const std::string& key) {
+  KORUMELI_CHECK_MAIN_THREAD();
   unschedule(key, target);
   auto timer = std::make_unique<Timer>();
   timer->target = target;
@@ -88,6 +88,7 @@ void Scheduler::schedule(std::function<void(float)> fn, Node* target, float inte
 }
 
 void Scheduler::unschedule(const std::string& key, const Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   for (auto& t : _timers) {
     if (t->target == target && t->key == key) t->dead = true;
   }
@@ -101,6 +102,7 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(const Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   for (auto& t : _timers) {
     if (t->target == target) t->dead = true;
   }
@@ -111,12 +113,14 @@ void Scheduler::unscheduleAllForTarget(const Node* target) {
 }
 
 void Scheduler::addActionTarget(Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   bool present = std::any_of(_actionTargets.begin(), _actionTargets.end(),
                              [&](const Entry& e) { return !e.dead && e.target == target; });
   if (!present) _actionTargets.push_back({target});
 }
 
 void Scheduler::removeActionTarget(const Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   for (auto& e : _actionTargets) {
     if (e.target == target) e.dead = true;
   }

@@ -1,6 +1,7 @@
 // Scheduler.h: per-frame node updates, keyed timers on nodes, and the
-// stepping of running actions. Main thread only, except
-// performFunctionInMainThread, which is safe from any thread.
+// stepping of running actions. Main thread only (checked in Debug and
+// sanitizer builds), except performFunctionInMainThread, which is safe from
+// any thread.
 //
 // Each frame: timers, then updates, then actions (timelines are actions).
 // Only nodes that are running (in the running scene) are called. Entries of a

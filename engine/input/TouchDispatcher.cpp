@@ -6,6 +6,7 @@
 #include "base/Director.h"
 #include "base/DrawOrder.h"
 #include "base/Log.h"
+#include "base/MainThread.h"
 #include "base/Node.h"
 #include "base/Scene.h"
 #include "input/KeyboardListener.h"
@@ -23,53 +24,45 @@ bool live(const EventListener* listener) {
 }  // namespace
 
 TouchDispatcher::~TouchDispatcher() {
-  for (auto& [id, claims] : _claims) releaseAll(claims);
+  _claims.clear();
   for (auto& [target, listeners] : _byTarget) {
-    for (EventListener* listener : listeners) {
-      listener->_target = nullptr;
-      listener->release();
-    }
+    for (const RefPtr<EventListener>& listener : listeners) listener->_target = nullptr;
   }
 }
 
 void TouchDispatcher::addListener(EventListener* listener, Node* target) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (!listener || !target || listener->_target) {
     log("INPUT", "addListener refused: %s", listener && target ? "listener already added"
                                                               : "null listener or target");
     return;
   }
-  listener->retain();
   listener->_target = target;
-  _byTarget[target].push_back(listener);
+  _byTarget[target].emplace_back(listener);
 }
 
 void TouchDispatcher::removeListener(EventListener* listener) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (!listener || !listener->_target) return;
+  RefPtr<EventListener> held(listener);  // the handles dropped below may be its last owners
   auto it = _byTarget.find(listener->_target);
   if (it != _byTarget.end()) {
     std::erase(it->second, listener);
     if (it->second.empty()) _byTarget.erase(it);
   }
-  for (auto& [id, claims] : _claims) {
-    auto claim = std::find(claims.begin(), claims.end(), listener);
-    if (claim != claims.end()) {
-      claims.erase(claim);
-      listener->release();
-    }
-  }
+  for (auto& [id, claims] : _claims) std::erase(claims, listener);
   listener->_target = nullptr;
-  listener->release();
 }
 
 void TouchDispatcher::removeListenersForTarget(const Node* target) {
   auto it = _byTarget.find(target);
   if (it == _byTarget.end()) return;
-  std::vector<EventListener*> listeners = it->second;
-  for (EventListener* listener : listeners) removeListener(listener);
+  std::vector<RefPtr<EventListener>> listeners = it->second;
+  for (const RefPtr<EventListener>& listener : listeners) removeListener(listener.get());
 }
 
-std::vector<EventListener*> TouchDispatcher::collect(EventListener::Kind kind) {
-  std::vector<EventListener*> result;
+std::vector<RefPtr<EventListener>> TouchDispatcher::collect(EventListener::Kind kind) {
+  std::vector<RefPtr<EventListener>> result;
   Scene* scene = Director::getInstance()->getRunningScene();
   if (!scene || _byTarget.empty()) return result;
   std::vector<Node*> order;
@@ -77,26 +70,24 @@ std::vector<EventListener*> TouchDispatcher::collect(EventListener::Kind kind) {
   for (auto node = order.rbegin(); node != order.rend(); ++node) {  // drawn last, asked first
     auto it = _byTarget.find(*node);
     if (it == _byTarget.end()) continue;
-    for (EventListener* listener : it->second) {
-      if (listener->getKind() != kind) continue;
-      listener->retain();
-      result.push_back(listener);
+    for (const RefPtr<EventListener>& listener : it->second) {
+      if (listener->getKind() == kind) result.push_back(listener);
     }
   }
   return result;
 }
 
-void TouchDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
-  for (EventListener* listener : listeners) listener->release();
-  listeners.clear();
+void TouchDispatcher::dispatch(const TouchEvent& event) {
+  KORUMELI_CHECK_MAIN_THREAD();
+  if (event.touches.empty()) return;
+  dispatchAllAtOnce(event);
+  dispatchOneByOne(event);
 }
 
-void TouchDispatcher::dispatch(const TouchEvent& event) {
-  if (event.touches.empty()) return;
-  std::vector<EventListener*> all = collect(EventListener::Kind::TouchAllAtOnce);
-  for (EventListener* base : all) {
-    if (!live(base)) continue;
-    auto* listener = static_cast<TouchAllAtOnceListener*>(base);
+void TouchDispatcher::dispatchAllAtOnce(const TouchEvent& event) {
+  for (const RefPtr<EventListener>& base : collect(EventListener::Kind::TouchAllAtOnce)) {
+    if (!live(base.get())) continue;
+    auto* listener = static_cast<TouchAllAtOnceListener*>(base.get());
     const TouchAllAtOnceListener::Handler* handler = nullptr;
     switch (event.phase) {
       case TouchPhase::Began: handler = &listener->onTouchesBegan; break;
@@ -106,8 +97,6 @@ void TouchDispatcher::dispatch(const TouchEvent& event) {
     }
     if (*handler) (*handler)(event.touches);
   }
-  releaseAll(all);
-  dispatchOneByOne(event);
 }
 
 void TouchDispatcher::dispatchOneByOne(const TouchEvent& event) {
@@ -116,29 +105,26 @@ void TouchDispatcher::dispatchOneByOne(const TouchEvent& event) {
       if (_claims.count(touch.id)) {  // a lost end: the old press is over
         dispatchOneByOne(TouchEvent{TouchPhase::Cancelled, {touch}});
       }
-      std::vector<EventListener*> listeners =
-          collect(EventListener::Kind::TouchOneByOne);
-      for (EventListener* base : listeners) {
-        auto* listener = static_cast<TouchOneByOneListener*>(base);
+      for (const RefPtr<EventListener>& base : collect(EventListener::Kind::TouchOneByOne)) {
+        auto* listener = static_cast<TouchOneByOneListener*>(base.get());
         if (!live(listener) || !listener->onTouchBegan) continue;
         if (!listener->onTouchBegan(touch) || !listener->isRegistered()) continue;
-        listener->retain();
-        _claims[touch.id].push_back(listener);
+        _claims[touch.id].push_back(base);
         if (listener->swallowTouches) break;
       }
-      releaseAll(listeners);
       continue;
     }
     auto it = _claims.find(touch.id);
     if (it == _claims.end()) continue;
-    std::vector<EventListener*> claims = it->second;
+    std::vector<RefPtr<EventListener>> claims;
     if (event.phase == TouchPhase::Moved) {
-      for (EventListener* l : claims) l->retain();
+      claims = it->second;  // held through the handlers, which may remove listeners
     } else {
-      _claims.erase(it);  // the touch is over; the claim references move here
+      claims = std::move(it->second);  // the touch is over; its claims move here
+      _claims.erase(it);
     }
-    for (EventListener* base : claims) {
-      auto* listener = static_cast<TouchOneByOneListener*>(base);
+    for (const RefPtr<EventListener>& base : claims) {
+      auto* listener = static_cast<TouchOneByOneListener*>(base.get());
       if (!listener->isRegistered()) continue;
       if (event.phase == TouchPhase::Moved && listener->onTouchMoved) listener->onTouchMoved(touch);
       if (event.phase == TouchPhase::Ended && listener->onTouchEnded) listener->onTouchEnded(touch);
@@ -146,39 +132,37 @@ void TouchDispatcher::dispatchOneByOne(const TouchEvent& event) {
         listener->onTouchCancelled(touch);
       }
     }
-    releaseAll(claims);
   }
 }
 
 void TouchDispatcher::cancelAllTouches() {
+  KORUMELI_CHECK_MAIN_THREAD();
   std::vector<Touch> touches;
   for (auto& [id, claims] : _claims) touches.push_back(Touch{id, 0.0f, 0.0f});
   for (const Touch& touch : touches) dispatchOneByOne(TouchEvent{TouchPhase::Cancelled, {touch}});
 }
 
 void TouchDispatcher::dispatchKey(KeyCode key, bool pressed) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (pressed && key == KeyCode::Backspace && _textReceiver) _textReceiver->deleteBackward();
-  std::vector<EventListener*> listeners = collect(EventListener::Kind::Keyboard);
-  for (EventListener* base : listeners) {
-    auto* listener = static_cast<KeyboardListener*>(base);
+  for (const RefPtr<EventListener>& base : collect(EventListener::Kind::Keyboard)) {
+    auto* listener = static_cast<KeyboardListener*>(base.get());
     if (!live(listener)) continue;
     auto& handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;
     if (handler) handler(key);
   }
-  releaseAll(listeners);
 }
 
 void TouchDispatcher::dispatchMouseWheel(const Vec2& at, float dy) {
-  std::vector<EventListener*> listeners =
-      collect(EventListener::Kind::MouseWheel);
-  for (EventListener* base : listeners) {
-    auto* listener = static_cast<MouseWheelListener*>(base);
+  KORUMELI_CHECK_MAIN_THREAD();
+  for (const RefPtr<EventListener>& base : collect(EventListener::Kind::MouseWheel)) {
+    auto* listener = static_cast<MouseWheelListener*>(base.get());
     if (live(listener) && listener->onWheel && listener->onWheel(at, dy)) break;
   }
-  releaseAll(listeners);
 }
 
 void TouchDispatcher::dispatchTextInput(const std::string& utf8) {
+  KORUMELI_CHECK_MAIN_THREAD();
   if (_textReceiver && !utf8.empty()) _textReceiver->insertText(utf8);
 }
 

@@ -1,6 +1,7 @@
 // TouchDispatcher.h: delivers touches, keys, wheel turns and typed text to
 // the listeners of the running scene. The desktop input calls the dispatch
-// functions; everything runs on the main thread.
+// functions; everything runs on the main thread (checked in Debug and
+// sanitizer builds).
 //
 // Touch order: every all-at-once listener first (top-most node first, every
 // touch), then each new touch is offered to the single-touch listeners top
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/RefPtr.h"
 #include "base/Vec2.h"
 #include "input/EventListener.h"
 #include "input/KeyCode.h"
@@ -32,7 +34,7 @@ class TouchDispatcher {
   TouchDispatcher& operator=(const TouchDispatcher&) = delete;
   ~TouchDispatcher();
 
-  void addListener(EventListener* listener, Node* target);  // retains; one target per listener
+  void addListener(EventListener* listener, Node* target);  // holds it; one target per listener
   void removeListener(EventListener* listener);
   void removeListenersForTarget(const Node* target);
 
@@ -48,12 +50,12 @@ class TouchDispatcher {
   void setTextInputHook(std::function<void(bool active)> hook) { _textHook = std::move(hook); }
 
  private:
-  std::vector<EventListener*> collect(EventListener::Kind kind);  // retained, in priority order
+  std::vector<RefPtr<EventListener>> collect(EventListener::Kind kind);  // in priority order
+  void dispatchAllAtOnce(const TouchEvent& event);
   void dispatchOneByOne(const TouchEvent& event);
-  static void releaseAll(std::vector<EventListener*>& listeners);
 
-  std::unordered_map<const Node*, std::vector<EventListener*>> _byTarget;
-  std::map<int, std::vector<EventListener*>> _claims;  // touch id -> claiming listeners (retained)
+  std::unordered_map<const Node*, std::vector<RefPtr<EventListener>>> _byTarget;
+  std::map<int, std::vector<RefPtr<EventListener>>> _claims;  // touch id -> claiming listeners
   TextInputReceiver* _textReceiver = nullptr;
   std::function<void(bool)> _textHook;
 };

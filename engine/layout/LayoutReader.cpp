@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/PictureSizes.h"
+#include "base/RefPtr.h"
 #include "base/Sprite.h"
 #include "layout/Timeline.h"
 #include "platform/FileUtils.h"
@@ -135,7 +136,7 @@ struct Reader {
 
   bool look(const Value* v, const std::string& where, Look& out);
   bool text(const Value& v, const std::string& where, Text* label);
-  Node* node(const Value& v, const std::string& where, int depth);
+  RefPtr<Node> node(const Value& v, const std::string& where, int depth);
   Node* make(const std::string& type, const std::string& where);
   bool geometry(const Value& v, const std::string& where, Node* node);
   bool widget(const Value& v, const std::string& where, Node* node);
@@ -349,7 +350,9 @@ bool Reader::widget(const Value& v, const std::string& where, Node* node) {
   return true;
 }
 
-Node* Reader::node(const Value& v, const std::string& where, int depth) {
+// Held here until it has a parent or is handed out (create()'s autorelease keeps
+// the handed-out node alive to the end of the frame).
+RefPtr<Node> Reader::node(const Value& v, const std::string& where, int depth) {
   if (depth > LayoutReader::MAX_DEPTH) {
     fail(where, "nested too deeply");
     return nullptr;
@@ -360,11 +363,10 @@ Node* Reader::node(const Value& v, const std::string& where, int depth) {
   }
   std::string type = "Node";
   if (!string(v, "type", where, type)) return nullptr;
-  Node* created = make(type, where);
+  RefPtr<Node> created(make(type, where));
   if (!created) return nullptr;
-  created->retain();  // held here until it has a parent or is returned
   int z = 0;
-  bool good = geometry(v, where, created) && widget(v, where, created) && integer(v, "zOrder", where, z);
+  bool good = geometry(v, where, created.get()) && widget(v, where, created.get()) && integer(v, "zOrder", where, z);
   created->setLocalZOrder(z);
   if (good) {
     if (const Value* children = member(v, "children")) {
@@ -378,21 +380,17 @@ Node* Reader::node(const Value& v, const std::string& where, int depth) {
             auto n = c.FindMember("name");
             if (n != c.MemberEnd() && n->value.IsString()) childName = n->value.GetString();
           }
-          Node* child = node(c, where + "/" + childName, depth + 1);
+          RefPtr<Node> child = node(c, where + "/" + childName, depth + 1);
           if (!child) {
             good = false;
             break;
           }
-          created->addChild(child, child->getLocalZOrder());
-          child->release();
+          created->addChild(child.get(), child->getLocalZOrder());
         }
       }
     }
   }
-  if (!good) {
-    created->release();
-    return nullptr;
-  }
+  if (!good) return nullptr;
   return created;
 }
 
@@ -525,19 +523,17 @@ Node* LayoutReader::loadFromString(const std::string& json, const std::string& l
     report(reader);
     return nullptr;
   }
-  Node* node = reader.node(*root, "root", 0);
+  RefPtr<Node> node = reader.node(*root, "root", 0);
   Timeline* built = nullptr;
   if (node && timeline) {
     if (const Value* t = reader.member(doc, "timeline")) built = reader.timeline(*t);
   }
   if (!reader.ok()) {
     report(reader);
-    if (node) node->release();
     return nullptr;
   }
-  node->autorelease();
   if (timeline) *timeline = built;
-  return node;
+  return node.get();
 }
 
 Timeline* LayoutReader::loadTimelineFromString(const std::string& json, const std::string& label) {

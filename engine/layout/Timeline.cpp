@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "base/Node.h"
+#include "base/RefPtr.h"
 #include "ui/LoadingBar.h"
 
 namespace engine {
@@ -143,16 +144,14 @@ bool Timeline::advanceOneFrame() {
   if (_currentFrame != _endFrame) return true;
   _atEnd = true;
   unsigned generation = _generation;
-  retain();  // a hook may stop this timeline and drop its last owner
+  RefPtr<Timeline> held(this);  // a hook may stop this timeline and drop its last owner
   runHooks();
   bool untouched = generation == _generation && _target;
   if (untouched && !_loop) {
     _playing = false;
     _frameTime = 0.0f;
   }
-  bool goOn = untouched && _playing;
-  release();
-  return goOn;
+  return untouched && _playing;
 }
 
 void Timeline::runHooks() {

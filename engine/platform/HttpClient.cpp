@@ -194,10 +194,13 @@ void HttpClient::shutdown() {
   {
     std::lock_guard<std::mutex> lock(_mutex);
     _stopping = true;
-    _queue.clear();
   }
   _wake.notify_all();
   if (_thread.joinable()) _thread.join();
+  // The dropped requests (the one in flight included, handed back by the network
+  // thread) are destroyed here: their callbacks may hold main-thread objects.
+  std::lock_guard<std::mutex> lock(_mutex);
+  _queue.clear();
 }
 
 void HttpClient::run() {
@@ -221,7 +224,11 @@ void HttpClient::run() {
     } else {
       response = perform(easy, request, settings, _stopping);
     }
-    if (_stopping) break;
+    if (_stopping) {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _queue.push_front(std::move(request));  // for shutdown() to drop on its own thread
+      break;
+    }
     if (!response.succeeded) {
       log(TAG, "%s %s failed: %s", methodName(request.type), urlForLog(request.url).c_str(), response.error.c_str());
     }

@@ -45,7 +45,8 @@ class HttpClient {
 
   // Stops the network thread and joins it. The request in flight is aborted and it and
   // every queued request are dropped without a callback: after shutdown the frame loop
-  // no longer runs, so nobody is left to hear them. Later sends are dropped too.
+  // no longer runs, so nobody is left to hear them. Later sends are dropped too. The
+  // dropped callbacks are destroyed on the calling thread (the main thread).
   void shutdown();
 
  public:

@@ -98,13 +98,12 @@ void Button::setEnabled(bool enabled) {
 }
 
 void Button::releaseUpEvent() {
-  retain();  // a listener may remove the button
+  RefPtr<Button> held(this);  // a listener may remove the button
   Widget::releaseUpEvent();
   if (_buttonHandler) {
     auto handler = _buttonHandler;
     handler(this);
   }
-  release();
 }
 
 }  // namespace engine

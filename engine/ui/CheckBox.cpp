@@ -44,14 +44,13 @@ void CheckBox::setContentSize(const Size& size) {
 }
 
 void CheckBox::releaseUpEvent() {
-  retain();
+  RefPtr<CheckBox> held(this);  // a handler may remove the box
   Widget::releaseUpEvent();
   setSelected(!_selected);
   if (_changeHandler) {
     auto handler = _changeHandler;
     handler(this, _selected ? EventType::SELECTED : EventType::UNSELECTED);
   }
-  release();
 }
 
 }  // namespace engine

@@ -25,19 +25,15 @@ bool ScrollView::init() {
   if (!_inner) return false;
   Widget::addChild(_inner, 0);
   setTouchEnabled(true);
-  _wheel = MouseWheelListener::create();
-  _wheel->retain();
+  _wheel.reset(MouseWheelListener::create());
   _wheel->onWheel = [this](const Vec2& at, float dy) { return scrollByWheel(at, dy); };
-  Director::getInstance()->getTouchDispatcher()->addListener(_wheel, this);
+  Director::getInstance()->getTouchDispatcher()->addListener(_wheel.get(), this);
   scheduleUpdate();
   return true;
 }
 
 ScrollView::~ScrollView() {
-  if (_wheel) {
-    Director::getInstance()->getTouchDispatcher()->removeListener(_wheel);
-    _wheel->release();
-  }
+  if (_wheel) Director::getInstance()->getTouchDispatcher()->removeListener(_wheel.get());
 }
 
 void ScrollView::addChild(Node* child, int localZOrder) {

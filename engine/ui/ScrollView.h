@@ -10,11 +10,10 @@
 #include <functional>
 #include <vector>
 
+#include "input/MouseWheelListener.h"
 #include "ui/Widget.h"
 
 namespace engine {
-
-class MouseWheelListener;
 
 class ScrollView : public Widget {
  public:
@@ -60,7 +59,8 @@ class ScrollView : public Widget {
 
   using Widget::addChild;
   void addChild(Node* child, int localZOrder = 0) override;  // into the inner container
-  Node* getChildByName(std::string_view name) const override;
+  using Widget::getChildByName;  // the typed look-up
+  Node* getChildByName(std::string_view name) const override;  // the inner container's children, then its own
   void interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) override;
   bool scrollByWheel(const Vec2& at, float steps);  // the wheel hook; true when it scrolled
   void update(float dt) override;
@@ -89,7 +89,7 @@ class ScrollView : public Widget {
   void notify(EventType type);
 
   Widget* _inner = nullptr;  // child, owned by the tree
-  MouseWheelListener* _wheel = nullptr;
+  RefPtr<MouseWheelListener> _wheel;
   Direction _direction = Direction::VERTICAL;
   bool _clipping = true;
   bool _inertiaEnabled = true;

@@ -100,10 +100,9 @@ void TextField::onExit() {
 }
 
 void TextField::releaseUpEvent() {
-  retain();
+  RefPtr<TextField> held(this);  // the click handler may remove the field
   Text::releaseUpEvent();
   attachWithIME();
-  release();
 }
 
 void TextField::notify(EventType type) {

@@ -13,8 +13,7 @@ Widget* Widget::create() {
 }
 
 bool Widget::init() {
-  _listener = TouchOneByOneListener::create();
-  _listener->retain();
+  _listener.reset(TouchOneByOneListener::create());
   _listener->swallowTouches = true;
   _listener->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };
   _listener->onTouchMoved = [this](const Touch& t) { onTouchMoved(t); };
@@ -24,10 +23,7 @@ bool Widget::init() {
 }
 
 Widget::~Widget() {
-  if (_listener) {
-    Director::getInstance()->getTouchDispatcher()->removeListener(_listener);
-    _listener->release();
-  }
+  if (_listener) Director::getInstance()->getTouchDispatcher()->removeListener(_listener.get());
 }
 
 void Widget::setTouchEnabled(bool enabled) {
@@ -35,9 +31,9 @@ void Widget::setTouchEnabled(bool enabled) {
   _touchEnabled = enabled;
   TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
   if (enabled) {
-    dispatcher->addListener(_listener, this);
+    dispatcher->addListener(_listener.get(), this);
   } else {
-    dispatcher->removeListener(_listener);
+    dispatcher->removeListener(_listener.get());
   }
 }
 
@@ -93,27 +89,25 @@ bool Widget::onTouchBegan(const Touch& touch) {
   if (!_enabled || !_touchEnabled || !isVisibleInTree() || !hitTest(at) || isClippedAt(at)) {
     return false;
   }
-  retain();  // a handler may remove this widget
+  RefPtr<Widget> held(this);  // a handler may remove this widget
   _touchBegan = _touchMoved = at;
   _pressCancelled = false;
   setHighlighted(true);
   propagate(TouchEventType::BEGAN, touch);
   if (_touchHandler) _touchHandler(this, TouchEventType::BEGAN);
-  release();
   return true;
 }
 
 void Widget::onTouchMoved(const Touch& touch) {
-  retain();
+  RefPtr<Widget> held(this);
   _touchMoved = Vec2(touch.x, touch.y);
   propagate(TouchEventType::MOVED, touch);
   if (!_pressCancelled) setHighlighted(hitTest(_touchMoved));
   if (_touchHandler) _touchHandler(this, TouchEventType::MOVED);
-  release();
 }
 
 void Widget::onTouchEnded(const Touch& touch) {
-  retain();
+  RefPtr<Widget> held(this);
   _touchEnded = Vec2(touch.x, touch.y);
   propagate(TouchEventType::ENDED, touch);
   // The last move decides: a press dragged out (or taken over) does not click.
@@ -124,15 +118,13 @@ void Widget::onTouchEnded(const Touch& touch) {
   } else if (_touchHandler) {
     _touchHandler(this, TouchEventType::CANCELLED);
   }
-  release();
 }
 
 void Widget::onTouchCancelled(const Touch& touch) {
-  retain();
+  RefPtr<Widget> held(this);
   propagate(TouchEventType::CANCELLED, touch);
   setHighlighted(false);
   if (_touchHandler) _touchHandler(this, TouchEventType::CANCELLED);
-  release();
 }
 
 void Widget::releaseUpEvent() {

@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "base/Node.h"
+#include "base/RefPtr.h"
 #include "input/Touch.h"
+#include "input/TouchOneByOneListener.h"
 
 namespace engine {
-
-class TouchOneByOneListener;
 
 class Widget : public Node {
  public:
@@ -65,7 +65,7 @@ class Widget : public Node {
   Widget* getParentWidget() const;
 
  private:
-  TouchOneByOneListener* _listener = nullptr;
+  RefPtr<TouchOneByOneListener> _listener;
   bool _touchEnabled = false;
   bool _enabled = true;
   bool _propagate = true;

@@ -106,8 +106,8 @@ bool GameScene::init() {
   if (AssetsManager::getInstance()->isExistAssetFile(path, music.md5)) {
     startLoader(path, music);
   } else {
-    retain();  // the answer may come after the screen has gone
-    _environment->download(path, [this, path, music](const std::vector<uint8_t>* body) {
+    // The answer may come after the screen has gone.
+    _environment->download(path, [this, self = engine::RefPtr<GameScene>(this), path, music](const std::vector<uint8_t>* body) {
       if (_state == State::LOADING) {
         if (!body || body->empty()) {
           refuse("the music package could not be downloaded");
@@ -120,7 +120,6 @@ bool GameScene::init() {
           startLoader(path, music);
         }
       }
-      release();
     });
   }
   engine::Director::getInstance()->purgeCachedData();  // room for the play
@@ -128,18 +127,20 @@ bool GameScene::init() {
 }
 
 void GameScene::startLoader(const std::string& path, const PlayEnvironment::music_t& music) {
-  retain();  // released by the hand-off, which the loader always posts
   const std::string fileName = Utils::getAssetFileName(path);
   ++gLoaders;
-  std::thread([this, fileName, key = music.bfKey, work = engine::MainThreadQueue::beginOutsideWork()]() {
+  // The loader thread only carries the reference to the screen: it is taken here and
+  // moved into the hand-off, which the loader always posts and which runs (or is
+  // dropped) on the main thread, so the count never changes on the loader thread.
+  std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey,
+               work = engine::MainThreadQueue::beginOutsideWork()]() mutable {
     updateSkinDirectory();
     auto data = MusicGameData::create(fileName, key);
-    engine::Scheduler::performFunctionInMainThread([this, data, work]() {
-      if (_state == State::LOADING) {
-        musicGameData = data;
-        dispatchThreadCallbacks();
+    engine::Scheduler::performFunctionInMainThread([self = std::move(self), data, work]() {
+      if (self->_state == State::LOADING) {
+        self->musicGameData = data;
+        self->dispatchThreadCallbacks();
       }
-      release();
     });
     --gLoaders;
   }).detach();

@@ -80,7 +80,7 @@ void IOController::buildPauseButton() {
   addChild(_pauseNode);
   PlayFieldHost* host = PlayFieldHost::getCurrent();
   if (host) _pauseNode->setPosition(host->getObjectPosition("pause"));
-  if (auto* button = dynamic_cast<engine::Button*>(_pauseNode->getChildByName("btnPause"))) {
+  if (auto* button = _pauseNode->getChildByName<engine::Button>("btnPause")) {
     button->addClickEventListener([](engine::Ref*) {
       PlayFieldHost* current = PlayFieldHost::getCurrent();
       if (Flagger* flagger = current ? current->getFlagger() : nullptr) flagger->stopGame();
@@ -97,7 +97,7 @@ void IOController::showTitle() {
   if (!music) return;
   const bool visible = PlayerSettings::getInstance()->getParam(PlayerSettings::VISIBLE_TITLE) != 0;
   auto fill = [&](const char* name, const std::string& text) {
-    auto* label = dynamic_cast<engine::Text*>(middle->getChildByName(name));
+    auto* label = middle->getChildByName<engine::Text>(name);
     if (!label) return;
     label->setString(text);
     Utils::setTextLimitWidth(label, TITLE_WIDTH);

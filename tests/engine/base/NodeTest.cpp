@@ -8,6 +8,7 @@
 #include "base/MoveTo.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "base/Sprite.h"
 
 using namespace engine;
 
@@ -49,6 +50,22 @@ TEST(Node, FindsChildrenByPath) {
   EXPECT_EQ(root->getChildByPath("a/b/c/d"), nullptr);
   EXPECT_EQ(root->getChildByPath(""), nullptr);
   EXPECT_EQ(root->getChildByName("b"), nullptr);  // names are not searched in depth
+  AutoreleasePool::getInstance().drain();
+}
+
+// The typed look-ups answer null for a missing child and for one of another type.
+TEST(Node, TypedLookUpsByNameAndPath) {
+  Node* root = Node::create();
+  Node* group = named("group", 0, root);
+  Sprite* picture = Sprite::create();
+  group->addChild(picture, 0, "picture");
+  EXPECT_EQ(root->getChildByName<Node>("group"), group);
+  EXPECT_EQ(root->getChildByName<Sprite>("group"), nullptr);
+  EXPECT_EQ(root->getChildByName<Sprite>("missing"), nullptr);
+  EXPECT_EQ(root->getChildByPath<Sprite>("group/picture"), picture);
+  EXPECT_EQ(root->getChildByPath<Scene>("group/picture"), nullptr);
+  EXPECT_EQ(root->getChildByPath<Sprite>("group/missing"), nullptr);
+  EXPECT_EQ(root->getChildByPath<Sprite>("missing/picture"), nullptr);
   AutoreleasePool::getInstance().drain();
 }
 

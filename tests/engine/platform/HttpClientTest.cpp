@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
@@ -233,14 +235,28 @@ TEST_F(HttpClientTest, CallbacksRunInTheDrainInSendingOrder) {
   EXPECT_TRUE(onMainThread);
 }
 
-TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsWithoutCallbacks) {
+// Where a dropped callback is destroyed: what it holds (a screen's reference, say)
+// belongs to the main thread.
+struct DropWitness {
+  std::mutex* mutex;
+  std::vector<std::thread::id>* threads;
+  ~DropWitness() {
+    std::lock_guard<std::mutex> lock(*mutex);
+    threads->push_back(std::this_thread::get_id());
+  }
+};
+
+TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsWithoutCallbacksOnItsOwnThread) {
   TlsEchoServer staller([](const TlsEchoServer::Request&) { return TlsEchoServer::Reply{200, "", {}, true}; });
   auto local = std::make_unique<HttpClient>();
   local->setCaFile(staller.caFile());
   int calls = 0;
+  std::mutex mutex;
+  std::vector<std::thread::id> droppedOn;
   for (int i = 0; i < 3; ++i) {
     HttpRequest r = get(staller.baseUrl() + std::to_string(i));
-    r.callback = [&calls](const HttpResponse&) { ++calls; };
+    std::shared_ptr<DropWitness> witness(new DropWitness{&mutex, &droppedOn});
+    r.callback = [&calls, witness](const HttpResponse&) { ++calls; };
     local->send(std::move(r));
   }
   auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -255,6 +271,9 @@ TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsWithoutCallbacks) {
   engine::MainThreadQueue::getInstance().drain();
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(staller.requestCount(), 1);
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(droppedOn, std::vector<std::thread::id>(3, std::this_thread::get_id()))
+      << "the one in flight too is dropped by shutdown(), not on the network thread";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
+#include "ui/Text.h"
 
 using namespace engine;
 using ui_test::UiTest;
@@ -143,4 +144,16 @@ TEST_F(ScrollViewTest, InnerSizeNeverSmallerThanTheView) {
   view->setInnerContainerSize(Size(10, 10));
   EXPECT_EQ(view->getInnerContainerSize(), Size(200, 300));
   EXPECT_FLOAT_EQ(innerY(), 0);
+}
+
+// Children added to the view live in its inner container; look-ups find them there.
+TEST_F(ScrollViewTest, TypedLookUpsReachTheInnerContainer) {
+  Text* comment = Text::create();
+  view->addChild(comment);
+  comment->setName("txtComment");
+  view->setName("scroll");
+  EXPECT_EQ(comment->getParent(), view->getInnerContainer());
+  EXPECT_EQ(view->getChildByName<Text>("txtComment"), comment);
+  EXPECT_EQ(scene->getChildByPath<Text>("scroll/txtComment"), comment);
+  EXPECT_EQ(view->getChildByName<Button>("txtComment"), nullptr);
 }

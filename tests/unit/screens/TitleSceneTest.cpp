@@ -79,8 +79,8 @@ TEST_F(TitleSceneTest, TheTitleMusicPlaysOnceWhileTheLoopAnimationRepeats) {
 
   frames(200);  // "open" is 40 frames
   engine::Timeline* timeline = nullptr;
-  for (engine::Action* action : title->getChildByName("title")->getRunningActions())
-    if (auto* found = dynamic_cast<engine::Timeline*>(action)) timeline = found;
+  for (const auto& action : title->getChildByName("title")->getRunningActions())
+    if (auto* found = dynamic_cast<engine::Timeline*>(action.get())) timeline = found;
   ASSERT_NE(timeline, nullptr);
   EXPECT_TRUE(timeline->isPlaying());
   EXPECT_TRUE(timeline->isLooping());

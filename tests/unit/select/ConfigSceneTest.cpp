@@ -96,7 +96,7 @@ TEST_F(ConfigScreen, ThemeTapSetsEveryTypeItProvidesAtOnce) {
   tap(config->getLayout()->getChildByName("btnSkin"));
   std::string theme;
   engine::CheckBox* box = nullptr;
-  for (engine::Node* cell : config->getThemePool()) {
+  for (const auto& cell : config->getThemePool()) {
     if (!cell->isVisible()) continue;
     for (const auto& [name, info] : PartsInfo::getInstance()->getThemeMap())
       if (info.id == cell->getTag() && name != PartsInfo::THEME_STANDARD) theme = name;
@@ -127,7 +127,7 @@ TEST_F(ConfigScreen, PartTapStoresThatPartOnly) {
   const auto parts = PartsInfo::getInstance()->getListByPartsType("note");
   ASSERT_GE(parts.size(), 2u);
   const int road = settings()->getSkinParam("road");
-  engine::Node* cell = config->getPartsPool().at(1);
+  engine::Node* cell = config->getPartsPool().at(1).get();
   EXPECT_EQ(cell->getTag(), parts[1]->id);
   tap(cell->getChildByPath("thumbnail/check"));
   EXPECT_EQ(settings()->getSkinParam("note"), parts[1]->id);

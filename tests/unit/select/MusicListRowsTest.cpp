@@ -21,7 +21,7 @@ MusicNode::Ptr folderOf(int count) {
 
 int lentViews(MusicListItemManager* manager) {
   int lent = 0;
-  for (engine::Node* view : manager->getViews()) lent += view->getParent() != nullptr;
+  for (const auto& view : manager->getViews()) lent += view->getParent() != nullptr;
   return lent;
 }
 
