@@ -15,6 +15,7 @@ class FolderSetSource : public SetSource {
   std::optional<std::string> find(const std::string& from, std::string_view reference) const override;
   uint64_t sizeOf(const std::string& file) const override;
   bool read(const std::string& file, std::vector<uint8_t>& out) const override;
+  std::string displayName(const std::string& file) const override { return _name + "/" + file; }
 
  private:
   std::string pathOf(const std::string& file) const;  // "" when it resolves outside the folder

@@ -192,12 +192,14 @@ std::vector<LibraryImporter::chart_file_t> LibraryImporter::readCharts(const Set
     file.name = name;
     std::string error;
     if (!readLimited(set, name, file.bytes, &error)) {
-      _listener->skipped(EntryPath::printable(name), error);
+      _listener->skipped(EntryPath::printable(set.displayName(name)), error);
       continue;
     }
     const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     file.result = ChartReaders::find(name)(text, name);
-    for (const std::string& reason : file.result.skips) _listener->skipped(EntryPath::printable(name), reason);
+    for (const std::string& reason : file.result.skips) {
+      _listener->skipped(EntryPath::printable(set.displayName(name)), reason);
+    }
     file.digest = ContentDigest::sha256Hex(file.bytes.data(), file.bytes.size());
     files.push_back(std::move(file));
   }
@@ -273,7 +275,9 @@ std::string LibraryImporter::importGroup(const SetSource& set, const std::vector
   if (todo.empty()) return {};
   auto skipAll = [&](const std::string& reason) {
     for (size_t p : todo) {
-      for (size_t c : parts[p].charts) _listener->skipped(EntryPath::printable(files[group.charts[c].file].name), reason);
+      for (size_t c : parts[p].charts) {
+        _listener->skipped(EntryPath::printable(set.displayName(files[group.charts[c].file].name)), reason);
+      }
     }
     return reason;
   };

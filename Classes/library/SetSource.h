@@ -29,6 +29,8 @@ class SetSource {
   const std::vector<std::string>& chartFiles() const { return _chartFiles; }
   // Names refused as unsafe, as they were found (archives only).
   const std::vector<std::string>& unsafeNames() const { return _unsafeNames; }
+  // A file's name in messages: its name in an archive; in a folder, with the folder's name.
+  virtual std::string displayName(const std::string& file) const { return file; }
 
   // The file that a chart in folder `from` names by `reference`: the exact name, else
   // one that differs only in letter case; nothing when there is none or the reference
