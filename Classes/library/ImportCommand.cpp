@@ -63,6 +63,7 @@ int ImportCommand::run(const engine::AppOptions& options, const std::vector<std:
   LibraryImporter::options_t importOptions;
   importOptions.dryRun = dryRun;
   importOptions.limits = limits;
+  importOptions.threads = LibraryImporter::defaultThreads();
   LibraryImporter importer(dryRun ? nullptr : &index, importOptions, &listener);
   const import_summary_t summary = importer.importPaths(paths);
   if (!summary.anything()) {

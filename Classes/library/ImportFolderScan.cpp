@@ -43,30 +43,23 @@ import_summary_t ImportFolderScan::scan(const std::string& dataDir, const std::a
   import_summary_t total;
   const fs::path folder = fs::path(dataDir) / FOLDER_NAME;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    fs::create_directories(folder, ec);
-    return total;
-  }
+  if (!fs::is_directory(folder, ec)) return total;
   std::vector<refused_path_t> refused;  // an empty folder: nothing to say
   const std::vector<import_source_t> sources = ImportSources::find({folder.string()}, &refused);
   if (sources.empty()) return total;
   LibraryIndex index;
   if (!index.open(dataDir)) return total;
   LoggingListener listener;
-  LibraryImporter importer(&index, {}, &listener);
+  LibraryImporter importer(&index, {}, &listener);  // one set at a time: a play may be running
   for (const import_source_t& source : sources) {
     if (stopFlag && *stopFlag) break;
     const LibraryIndex::source_stamp_t stamp{fs::relative(source.path, folder, ec).generic_string(), source.size,
                                              source.modifiedNs};
     if (index.hasSourceStamp(stamp)) continue;
     const import_summary_t one = importer.importSource(source);
-    total.importedCharts += one.importedCharts;
-    total.alreadyCharts += one.alreadyCharts;
-    total.failedSets += one.failedSets;
-    if (total.firstFailure.empty()) total.firstFailure = one.firstFailure;
     // A set that failed for want of room is tried again at the next start.
     if (!one.retryable) index.recordSourceStamp(stamp);
-    total.retryable = total.retryable || one.retryable;
+    total.add(one);
   }
   if (total.importedCharts > 0) {
     engine::log(TAG, "import folder: %d charts imported", total.importedCharts);

@@ -25,9 +25,9 @@ class ImportFolderScan {
   // Asks the scan to stop after the set it is on and waits for it. Main thread.
   void stop();
 
-  // The scan itself on the calling thread. It makes the folder when it is missing, and
-  // opens the index only when the folder holds something. stopFlag, when given, is
-  // looked at between sets.
+  // The scan itself on the calling thread. A launch writes nothing for a missing or empty
+  // folder (the player makes it): the index is opened only when it holds something.
+  // stopFlag, when given, is looked at between sets.
   static import_summary_t scan(const std::string& dataDir, const std::atomic<bool>* stopFlag = nullptr);
 
  private:

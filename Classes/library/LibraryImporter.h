@@ -1,25 +1,26 @@
-// LibraryImporter.h: paths to musics in the library. For each set (ImportSources):
-//
-//   chart files --reader table--> playable charts (the rest: skip, with the reader's reason)
-//     --grouped by the audio they name--> DifficultyPairing --> musics
-//     --audio decoded once (its length, and that it plays), jacket made, files staged-->
-//     LibraryIndex::addMusics (rows committed, folders renamed into place)
+// LibraryImporter.h: paths to musics in the library. Each set (ImportSources) is prepared by
+// a SetImport (read, paired, audio checked, files staged), on up to `threads` worker threads
+// at once; then, in the order of the sets, what it has to say is said and its musics are
+// added to the index (LibraryIndex::addMusics: rows committed, folders renamed into place).
 //
 // A set whose charts are already in the library (same chart files, by digest) keeps its
 // ids and changes nothing. Archive entries whose names could climb out are skipped, and
-// nothing is ever written outside the staging folder. Bad input changes nothing: a set
-// fails whole, and its staging folder goes.
+// nothing is ever written outside the staging folder. Bad input changes nothing: a set's
+// group of charts fails whole, and the set's staging folder goes.
 //
 // A dry run opens no index and writes nothing: it reads, checks the audio decodes, and
-// gives each playable chart's DryRunPrinter text. One importer per thread.
+// gives each playable chart's DryRunPrinter text. An importer is used by one thread; the
+// listener is called on that thread.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "library/ImportSources.h"
 #include "library/LibraryIndex.h"
+#include "library/SetImport.h"
 #include "library/SetSource.h"
 
 namespace library {
@@ -42,11 +43,12 @@ struct import_summary_t {
   int importedCharts = 0;  // newly imported
   int alreadyCharts = 0;   // found in the library already
   int dryRunCharts = 0;
-  int failedSets = 0;
-  std::string firstFailure;  // why the first set or path that gave nothing failed
+  int failedSets = 0;        // sets (and paths) that gave nothing
+  std::string firstFailure;  // why the first of them failed
   bool retryable = false;    // some set failed for want of storage, not for its input
 
   bool anything() const { return importedCharts + alreadyCharts + dryRunCharts > 0; }
+  void add(const import_summary_t& other);
 };
 
 class LibraryImporter {
@@ -54,7 +56,11 @@ class LibraryImporter {
   struct options_t {
     bool dryRun = false;
     import_limits_t limits;
+    int threads = 1;  // sets prepared at once (decoding audio is most of an import's time)
   };
+
+  // What the import subcommand uses: the machine's cores, at most four.
+  static int defaultThreads();
 
   // index: open, or null for a dry run. listener: may be null.
   LibraryImporter(LibraryIndex* index, options_t options, ImportListener* listener);
@@ -67,24 +73,17 @@ class LibraryImporter {
   import_summary_t importSet(const SetSource& set);
 
  private:
-  struct chart_file_t;
-  struct group_t;
-
-  std::vector<chart_file_t> readCharts(const SetSource& set, import_summary_t& summary);
-  // "" when the group's charts are in the library (or printed, in a dry run); else why not.
-  std::string importGroup(const SetSource& set, const std::vector<chart_file_t>& files, const group_t& group,
-                          import_summary_t& summary);
-  // The group's musics written into a staging folder and added to the index.
-  std::string storeMusics(const SetSource& set, const std::vector<chart_file_t>& files, const group_t& group,
-                          const std::vector<uint8_t>& audio, std::vector<LibraryIndex::staged_music_t>& staged);
-  bool readLimited(const SetSource& set, const std::string& file, std::vector<uint8_t>& out, std::string* error);
-  void fail(import_summary_t& summary, const std::string& reason);
+  prepared_set_t prepareSource(const import_source_t& source);
+  prepared_set_t prepareSet(const SetSource& set);
+  import_summary_t commit(prepared_set_t& prepared);
+  void commitBatch(staged_batch_t& batch, import_summary_t& summary, std::string* failure);
+  int32_t knownKey(const std::string& setKey);
 
   LibraryIndex* _index;
   options_t _options;
   ImportListener* _listener;
   ImportListener _silent;
-  uint64_t _bytesRead = 0;  // of the current set
+  std::mutex _indexMutex;  // the workers' look-ups and the commits share one connection
 };
 
 }  // namespace library

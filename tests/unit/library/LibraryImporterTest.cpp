@@ -354,8 +354,9 @@ TEST_F(LibraryImporterTest, TheImportFolderIsLookedAtOnceForEachNewFile) {
   using library::ImportFolderScan;
   const std::string scanned = root + "/scanned";
   EXPECT_FALSE(ImportFolderScan::scan(scanned).anything());
-  EXPECT_TRUE(fs::is_directory(scanned + "/import"));  // made for the player to find
-  EXPECT_FALSE(fs::exists(scanned + "/library.db"));   // and nothing opened for an empty one
+  fs::create_directories(scanned + "/import");
+  EXPECT_FALSE(ImportFolderScan::scan(scanned).anything());
+  EXPECT_FALSE(fs::exists(scanned + "/library.db"));  // nothing opened for an empty folder
 
   writeBytes(scanned + "/import/set.osz", testSet);
   writeBytes(scanned + "/import/broken.osz", bytesOf("not an archive"));
@@ -376,4 +377,29 @@ TEST_F(LibraryImporterTest, TheImportFolderIsLookedAtOnceForEachNewFile) {
   LibraryIndex scannedIndex;
   ASSERT_TRUE(scannedIndex.open(scanned));
   EXPECT_EQ(scannedIndex.listMusics().size(), 1u);
+}
+
+TEST_F(LibraryImporterTest, SetsPreparedAtOnceAreSaidAndNumberedInTheirOrder) {
+  // Six archives, the last the first's charts again under another name, all prepared at once.
+  auto setNamed = [&](int n) {
+    mania_chart_t chart;
+    chart.title = "Set " + std::to_string(n);
+    chart.notes = walkingNotes(6 + n, 500, 200);
+    return makeZip({{"c.osu", bytesOf(maniaText(chart))}, {"song.mp3", mp3}});
+  };
+  for (int n = 0; n < 5; ++n) putArchive("set" + std::to_string(n) + ".osz", setNamed(n));
+  putArchive("set5.osz", setNamed(0));
+  LibraryImporter::options_t options;
+  options.threads = 6;
+  const auto summary = run({root + "/in"}, options);
+  EXPECT_EQ(summary.importedCharts, 5);
+  EXPECT_EQ(summary.alreadyCharts, 1);
+  std::vector<std::string> expected;
+  for (int n = 0; n < 5; ++n) expected.push_back("imported " + std::to_string(library::FIRST_LOCAL_ID + n) + " 1 Normal");
+  expected.push_back("already " + std::to_string(library::FIRST_LOCAL_ID) + " 1 Normal");
+  EXPECT_EQ(recorder.lines, expected);
+  const auto musics = index.listMusics();
+  ASSERT_EQ(musics.size(), 5u);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(musics[static_cast<size_t>(n)].title, "Set " + std::to_string(n));
+  for (const std::string& file : filesUnder(dataDir)) EXPECT_EQ(file.find(".staging-"), std::string::npos) << file;
 }
