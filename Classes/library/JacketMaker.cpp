@@ -129,9 +129,10 @@ std::pair<int, int> JacketMaker::headerSize(const std::vector<uint8_t>& b) {
 std::vector<uint8_t> JacketMaker::fromPicture(const std::vector<uint8_t>& bytes) {
   if (bytes.empty() || bytes.size() > INT32_MAX) return {};
   const auto [width, height] = headerSize(bytes);
-  if (width <= 0 || height <= 0 || width > MAX_SOURCE_SIDE || height > MAX_SOURCE_SIDE) {
-    engine::log(TAG, "background picture not used: not a PNG, JPEG or BMP of at most %d pixels a side",
-                MAX_SOURCE_SIDE);
+  if (width <= 0 || height <= 0 || width > MAX_SOURCE_SIDE || height > MAX_SOURCE_SIDE ||
+      int64_t{width} * height > MAX_SOURCE_PIXELS) {
+    engine::log(TAG, "background picture not used: not a PNG, JPEG or BMP of a size we decode (%d x %d)", width,
+                height);
     return {};
   }
   initCodecs();

@@ -15,11 +15,13 @@ class JacketMaker {
   // The catalogue's jackets are 400 x 400; the largest place showing one (the result
   // screen, 200 units) is 400 pixels in a window of twice the design size.
   static constexpr int SIZE = 400;
-  // Pictures larger than this on a side are not decoded (a small file can claim a huge one).
+  // Larger pictures are not decoded: a small file can claim a huge one, and a 4K
+  // background (8.3 megapixels) is as large as sets have them.
   static constexpr int MAX_SOURCE_SIDE = 16384;
+  static constexpr int64_t MAX_SOURCE_PIXELS = 24000000;
 
-  // JPEG bytes of the jacket made from a picture file's bytes (PNG, JPEG, BMP, ...);
-  // empty when the bytes do not decode to a picture of a sensible size.
+  // JPEG bytes of the jacket made from a picture file's bytes (PNG, JPEG or BMP, the formats
+  // sets use); empty when the bytes do not decode to a picture of a sensible size.
   static std::vector<uint8_t> fromPicture(const std::vector<uint8_t>& bytes);
 
   // JPEG bytes of a jacket for the title: a diagonal wash between two colours and a few

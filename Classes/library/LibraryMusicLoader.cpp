@@ -1,6 +1,7 @@
 // LibraryMusicLoader.cpp: chart files through the reader table, audio through the decoder.
 #include "library/LibraryMusicLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -37,14 +38,16 @@ bool LibraryMusicLoader::readChart(const library_music_t& music, const library_c
   }
   read_result_t result = reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                 chart.fileName);
-  for (imported_chart_t& candidate : result.music.charts) {
-    if (candidate.difficultyName == chart.difficultyName) {
-      *out = std::move(candidate);
-      return true;
-    }
-  }
-  if (chart.chartIndex >= 0 && static_cast<size_t>(chart.chartIndex) < result.music.charts.size()) {
-    *out = std::move(result.music.charts[static_cast<size_t>(chart.chartIndex)]);
+  auto& charts = result.music.charts;
+  const bool atItsPlace = chart.chartIndex >= 0 && static_cast<size_t>(chart.chartIndex) < charts.size();
+  auto found = atItsPlace && charts[static_cast<size_t>(chart.chartIndex)].difficultyName == chart.difficultyName
+                   ? charts.begin() + chart.chartIndex
+                   : std::find_if(charts.begin(), charts.end(), [&](const imported_chart_t& candidate) {
+                       return candidate.difficultyName == chart.difficultyName;
+                     });
+  if (found == charts.end() && atItsPlace) found = charts.begin() + chart.chartIndex;
+  if (found != charts.end()) {
+    *out = std::move(*found);
     return true;
   }
   *error = "the chart file " + chart.fileName + " no longer gives a playable chart";

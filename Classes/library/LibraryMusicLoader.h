@@ -26,8 +26,9 @@ class LibraryMusicLoader {
   // lead-in's silence in front. Null with *error set when it is gone or does not decode.
   static std::shared_ptr<sound::SoundBuffer> loadAudio(const library_music_t& music, std::string* error);
 
-  // One chart as its reader gives it today: the file's chart named as when it was
-  // imported, else the one at its place in the file. False with *error set.
+  // One chart as its reader gives it today: the chart at its place in the file when it
+  // still has its name there, else the first of that name, else the one at its place
+  // (a reader that names charts differently now). False with *error set.
   static bool readChart(const library_music_t& music, const library_chart_t& chart, imported_chart_t* out,
                         std::string* error);
 };
