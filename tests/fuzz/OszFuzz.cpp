@@ -47,10 +47,11 @@ struct fuzz_library_t {
     root = made;
     data = root + "/data";
     check(index.open(data));
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(instance().root, ec);
-    });
+  }
+  ~fuzz_library_t() {
+    index.close();
+    std::error_code ec;
+    fs::remove_all(root, ec);
   }
   static fuzz_library_t& instance() {
     static fuzz_library_t library;
