@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
   commandLine.setAcceptsArguments(true);  // "import" and its paths
   engine::AppOptions options;
   std::string error;
-  auto help = [&commandLine] { return commandLine.helpText("korumeli") + library::ImportCommand::usage("korumeli"); };
+  auto help = [&commandLine] {
+    std::string text = commandLine.helpText("korumeli");
+    return text.insert(text.find('\n') + 1, library::ImportCommand::usage("korumeli"));
+  };
   if (!commandLine.parse(argc, argv, options, error)) {
     std::fprintf(stderr, "korumeli: %s\n%s", error.c_str(), help().c_str());
     return 2;

@@ -1,6 +1,7 @@
 // ImportCommand.cpp: the data directory, the importer, and its lines.
 #include "library/ImportCommand.h"
 
+#include "library/ChartReaders.h"
 #include "library/EntryPath.h"
 #include "library/LibraryImporter.h"
 #include "library/LibraryIndex.h"
@@ -39,7 +40,7 @@ void ImportCommand::registerOptions(engine::CommandLine& commandLine) {
 }
 
 std::string ImportCommand::usage(const std::string& program) {
-  return "       " + program + " import [--dry-run] [options] PATH...   (.osz, .osu, or folders of them)\n";
+  return "   or: " + program + " import [--dry-run] [options] PATH...  (" + ChartReaders::describe() + ", or folders of them)\n";
 }
 
 int ImportCommand::run(const engine::AppOptions& options, const std::vector<std::string>& paths, std::FILE* out,

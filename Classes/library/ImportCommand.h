@@ -29,7 +29,7 @@ class ImportCommand {
   static constexpr const char* DRY_RUN_OPTION = "dry-run";
 
   static void registerOptions(engine::CommandLine& commandLine);
-  static std::string usage(const std::string& program);  // the help text's extra line
+  static std::string usage(const std::string& program);  // the help text's line under "usage:"
 
   // paths: the words after "import". The exit status: 0 when some chart is (or already
   // was) in the library, or was printed in a dry run; 1 when nothing was; 2 without paths.

@@ -31,7 +31,12 @@ LibraryImporter::LibraryImporter(LibraryIndex* index, options_t options, ImportL
 
 int32_t LibraryImporter::knownKey(const std::string& setKey) {
   std::lock_guard<std::mutex> lock(_indexMutex);
-  return _index->findSetKey(setKey);
+  const int32_t id = _index->findSetKey(setKey);
+  std::error_code ec;
+  if (id == 0 || fs::is_directory(_index->libraryFolder() + std::to_string(id), ec)) return id;
+  // Its folder was deleted by hand: the rows go, and the set comes in again under its id.
+  _index->removeMusic(id);
+  return 0;
 }
 
 prepared_set_t LibraryImporter::prepareSet(const SetSource& set) {

@@ -174,6 +174,13 @@ TEST_F(LibraryImporterTest, TheSameSetAgainKeepsItsIdAndChangesNothing) {
   struct stat jacketAfter {};
   ASSERT_EQ(stat(after[0].jacketFile.c_str(), &jacketAfter), 0);
   EXPECT_EQ(jacketAfter.st_ino, jacketBefore.st_ino);
+
+  // A music whose folder was deleted by hand is imported again under its id.
+  fs::remove_all(after[0].folder);
+  recorder.lines.clear();
+  EXPECT_EQ(run({putArchive("again.osz", testSet)}).importedCharts, 2);
+  EXPECT_EQ(recorder.lines.back(), "imported " + id + " 2 Hard");
+  EXPECT_TRUE(fs::is_regular_file(after[0].jacketFile));
 }
 
 TEST_F(LibraryImporterTest, ADryRunPrintsTheChartsAndWritesNothing) {
