@@ -3,8 +3,10 @@
 
 #include <array>
 
+#include "library/BmsChartReader.h"
 #include "library/EntryPath.h"
 #include "library/OsuChartReader.h"
+#include "library/StepManiaChartReader.h"
 
 namespace library {
 
@@ -17,6 +19,11 @@ struct reader_entry_t {
 
 constexpr std::array kReaders = {
     reader_entry_t{".osu", &OsuChartReader::read},
+    reader_entry_t{".bms", &BmsChartReader::read},
+    reader_entry_t{".bme", &BmsChartReader::read},
+    reader_entry_t{".bml", &BmsChartReader::read},
+    reader_entry_t{".sm", &StepManiaChartReader::read},
+    reader_entry_t{".ssc", &StepManiaChartReader::read},
 };
 
 constexpr std::array kArchives = {".osz"};

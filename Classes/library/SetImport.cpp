@@ -247,7 +247,11 @@ void SetImport::prepareGroup(const std::vector<chart_file_t>& files, const group
     for (size_t c : parts[p].charts) chartFiles.push_back(_set.displayName(files[group.charts[c].file].name));
   }
   auto skipAll = [&](const std::string& reason, bool retryable = false) {
-    for (const std::string& file : chartFiles) skip(file, reason);
+    // One line per file: the charts of one StepMania file fail together.
+    std::set<std::string> said;
+    for (const std::string& file : chartFiles) {
+      if (said.insert(file).second) skip(file, reason);
+    }
     if (_out.failure.empty()) _out.failure = reason;
     _out.retryable = _out.retryable || retryable;
   };

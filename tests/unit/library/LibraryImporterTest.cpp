@@ -244,7 +244,7 @@ TEST_F(LibraryImporterTest, BadInputFailsWithItsReasonAndChangesNothing) {
        smallTotal, "archive expands to more than 1 MiB"},
       {"no playable chart", makeZip({{"a.osu", bytesOf(maniaText(fourKeys))}, {"song.mp3", mp3}}), {},
        "no playable chart"},
-      {"no chart at all", makeZip({{"song.mp3", mp3}}), {}, "no chart files (.osz, .osu) in bad.osz"},
+      {"no chart at all", makeZip({{"song.mp3", mp3}}), {}, "no chart files (.osz, .osu, .bms, .bme, .bml, .sm, .ssc) in bad.osz"},
   };
   for (const bad_case_t& c : cases) {
     recorder.lines.clear();
