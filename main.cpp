@@ -1,27 +1,48 @@
-// korumeli: parses the command line and runs the application.
+// korumeli: parses the command line and runs the application, or the import subcommand.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BuildSettings.h"
+#include "library/ImportCommand.h"
 #include "platform/GameApp.h"
 #include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {
   engine::CommandLine commandLine;
   GameApp::registerOptions(commandLine);
+  library::ImportCommand::registerOptions(commandLine);
+  commandLine.setAcceptsArguments(true);  // "import" and its paths
   engine::AppOptions options;
   std::string error;
+  auto help = [&commandLine] {
+    std::string text = commandLine.helpText("korumeli");
+    return text.insert(text.find('\n') + 1, library::ImportCommand::usage("korumeli"));
+  };
   if (!commandLine.parse(argc, argv, options, error)) {
-    std::fprintf(stderr, "korumeli: %s\n%s", error.c_str(), commandLine.helpText("korumeli").c_str());
+    std::fprintf(stderr, "korumeli: %s\n%s", error.c_str(), help().c_str());
     return 2;
   }
   if (options.help) {
-    std::printf("%s", commandLine.helpText("korumeli").c_str());
+    std::printf("%s", help().c_str());
     return 0;
   }
   if (options.version) {
     std::printf("korumeli %s (build %d)\n", build_settings::VERSION, build_settings::BUILD_CODE);
     return 0;
+  }
+  const bool importing = !options.arguments.empty() && options.arguments.front() == library::ImportCommand::WORD;
+  if (!options.arguments.empty() && !importing) {
+    std::fprintf(stderr, "korumeli: unexpected argument \"%s\"\n%s", options.arguments.front().c_str(), help().c_str());
+    return 2;
+  }
+  if (importing) {
+    const std::vector<std::string> paths(options.arguments.begin() + 1, options.arguments.end());
+    return library::ImportCommand::run(options, paths, stdout, stderr);
+  }
+  if (options.hasGameOption(library::ImportCommand::DRY_RUN_OPTION)) {
+    std::fprintf(stderr, "korumeli: --dry-run goes with import\n%s", help().c_str());
+    return 2;
   }
   GameApp app;
   const int status = app.run(options);

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 jobs=${KORUMELI_JOBS:-$(nproc)}
 dir=$root/build-fuzz
-targets=(fuzz_catalogue fuzz_parts fuzz_chart fuzz_wave fuzz_ogg fuzz_mp3 fuzz_layout fuzz_package fuzz_stored_values fuzz_osu fuzz_bms fuzz_sm)
+targets=(fuzz_catalogue fuzz_parts fuzz_chart fuzz_wave fuzz_ogg fuzz_mp3 fuzz_layout fuzz_package fuzz_stored_values fuzz_osu fuzz_bms fuzz_sm fuzz_osz)
 
 options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
          -DKORUMELI_BUILD_FUZZ=ON -DKORUMELI_BUILD_TESTS=OFF -DKORUMELI_BUILD_BENCH=OFF

@@ -13,6 +13,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "library/ImportFolderScan.h"
 #include "platform/ContentServer.h"
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
@@ -101,6 +102,9 @@ bool GameApp::applicationDidFinishLaunching() {
   const engine::AppOptions& options = getOptions();
   engine::Director* director = engine::Director::getInstance();
   setupFiles();
+  // New sets dropped into the data directory's import folder come in off the main thread.
+  _importScan = std::make_unique<library::ImportFolderScan>();
+  _importScan->start(engine::FileUtils::getInstance()->getWritablePath());
   // 1. The view: the window named "korumeli", or the offscreen surface.
   if (wantsView()) {
     _view = std::make_unique<engine::DesktopBackend>();
@@ -295,6 +299,7 @@ int GameApp::finishRun() {
 }
 
 void GameApp::shutdown() {
+  _importScan.reset();  // waits for the set it is on
   _play.reset();
   GameScene::setEnvironment(nullptr);
   SelectScene::setPlaySceneFactory(nullptr);

@@ -62,8 +62,9 @@ SOUND_FILE_FORMAT SoundFileDecoder::detectFormat(const unsigned char* bytes, siz
   return SOUND_FILE_UNKNOWN;
 }
 
-std::shared_ptr<SoundBuffer> SoundFileDecoder::decode(const unsigned char* bytes, size_t size,
-                                                      const std::string& name) {
+// The file's own samples, before any conversion; null (logged) when it does not decode.
+std::shared_ptr<SoundBuffer> SoundFileDecoder::decodeAtFileRate(const unsigned char* bytes, size_t size,
+                                                                const std::string& name) {
   std::shared_ptr<SoundBuffer> decoded;
   switch (detectFormat(bytes, size)) {
     case SOUND_FILE_OGG: decoded = decodeOgg(bytes, size, name); break;
@@ -78,10 +79,28 @@ std::shared_ptr<SoundBuffer> SoundFileDecoder::decode(const unsigned char* bytes
     return nullptr;
   }
   const sound_info_t& info = *decoded->getInfo();
+  if (info.rate != MIX_FORMAT.rate && (info.rate < Resampler::MIN_RATE || info.rate > Resampler::MAX_RATE)) {
+    engine::log("SOUND", "%s: %d Hz cannot be converted", name.c_str(), info.rate);
+    return nullptr;
+  }
+  return decoded;
+}
+
+std::shared_ptr<SoundBuffer> SoundFileDecoder::decode(const unsigned char* bytes, size_t size,
+                                                      const std::string& name) {
+  std::shared_ptr<SoundBuffer> decoded = decodeAtFileRate(bytes, size, name);
+  if (!decoded) return nullptr;
+  const sound_info_t& info = *decoded->getInfo();
   if (info.rate == MIX_FORMAT.rate && info.channels == MIX_FORMAT.channels) return decoded;
   auto converted = Resampler::toStereo(*decoded, MIX_FORMAT.rate);
   if (!converted) engine::log("SOUND", "%s: cannot convert %d Hz, %d channels", name.c_str(), info.rate, info.channels);
   return converted;
+}
+
+int64_t SoundFileDecoder::measureMs(const unsigned char* bytes, size_t size, const std::string& name) {
+  std::shared_ptr<SoundBuffer> decoded = decodeAtFileRate(bytes, size, name);
+  if (!decoded) return -1;
+  return static_cast<int64_t>(decoded->getSampleLength()) * 1000 / decoded->getInfo()->rate;
 }
 
 }  // namespace sound

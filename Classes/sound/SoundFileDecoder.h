@@ -36,6 +36,14 @@ class SoundFileDecoder {
   // the format is unknown or the file does not decode to at least one frame. name
   // is only for that line. Any thread; slow for a long music (the loader thread's job).
   static std::shared_ptr<SoundBuffer> decode(const unsigned char* bytes, size_t size, const std::string& name);
+
+  // The file's length in milliseconds, from a whole decode at its own rate: what decode
+  // refuses gives -1 (logged), and what it takes, a length, without the conversion to
+  // MIX_FORMAT that is most of its work (an import's check that the audio plays). Any thread.
+  static int64_t measureMs(const unsigned char* bytes, size_t size, const std::string& name);
+
+ private:
+  static std::shared_ptr<SoundBuffer> decodeAtFileRate(const unsigned char* bytes, size_t size, const std::string& name);
 };
 
 }  // namespace sound

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -32,6 +33,8 @@ struct AppOptions {
 
   // Options the game registered, by name without dashes: "" for a flag, else its value.
   std::map<std::string, std::string> gameOptions;
+  // Words that are not options, in order, when the command line accepts them.
+  std::vector<std::string> arguments;
 
   bool hasGameOption(const std::string& name) const { return gameOptions.count(name) != 0; }
   std::string getGameOption(const std::string& name) const {

@@ -116,9 +116,18 @@ bool CommandLine::parse(int argc, const char* const* argv, const Environment& en
                         std::string& error) const {
   out = AppOptions();
   applyEnvironment(env, out);
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+    if (_acceptsArguments && !optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      if (_acceptsArguments) {
+        out.arguments.push_back(arg);
+        continue;
+      }
       error = "unexpected argument \"" + arg + "\"";
       return false;
     }

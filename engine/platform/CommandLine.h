@@ -3,6 +3,9 @@
 // (--autoplay, --music ID, ...) before parsing, and they appear in --help.
 // "--name value" and "--name=value" are both accepted.
 // A game option given more than once with values keeps them all, one per line.
+// Words that are not options (a subcommand and its paths) are refused unless the
+// caller accepts them; then they go to AppOptions::arguments, and "--" makes every
+// word after it one.
 #pragma once
 
 #include <functional>
@@ -21,6 +24,7 @@ class CommandLine {
 
   // name without dashes; valueName empty for a flag. A name already taken is refused.
   bool addOption(const std::string& name, const std::string& valueName, const std::string& help);
+  void setAcceptsArguments(bool accepts) { _acceptsArguments = accepts; }
 
   // false with a one-line reason on an unknown option, a missing or bad value.
   bool parse(int argc, const char* const* argv, AppOptions& out, std::string& error) const;
@@ -42,6 +46,7 @@ class CommandLine {
                                 std::string& error);
 
   std::vector<Option> _options;
+  bool _acceptsArguments = false;
 };
 
 }  // namespace engine

@@ -71,6 +71,13 @@ std::vector<std::string> ZipReader::getEntryNames() const {
 
 bool ZipReader::hasEntry(const std::string& name) const { return zip_name_locate(_archive, name.c_str(), 0) >= 0; }
 
+uint64_t ZipReader::getEntrySize(const std::string& name) const {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(_archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+  return st.size;
+}
+
 bool ZipReader::readEntry(const std::string& name, std::vector<uint8_t>& out) const {
   out.clear();
   zip_int64_t index = zip_name_locate(_archive, name.c_str(), 0);

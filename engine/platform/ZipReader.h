@@ -29,6 +29,9 @@ class ZipReader {
   // Names as stored, in archive order; directories end in "/". Lookups are case-sensitive.
   std::vector<std::string> getEntryNames() const;
   bool hasEntry(const std::string& name) const;
+  // The uncompressed size the archive records for the entry (readEntry refuses data that
+  // differs from it), so callers can refuse an archive before inflating any of it. 0 when missing.
+  uint64_t getEntrySize(const std::string& name) const;
 
   // The whole entry, uncompressed, into out. False (out emptied, one log line) when the
   // entry is missing, larger than maxEntryBytes, encrypted, fails its checksum, or its

@@ -134,3 +134,17 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
     EXPECT_FALSE(error.empty()) << args[0];
   }
 }
+
+TEST(CommandLine, WordsThatAreNotOptionsAreKeptInOrderWhenAccepted) {
+  CommandLine line;
+  ASSERT_TRUE(line.addOption("dry-run", "", "print only"));
+  line.setAcceptsArguments(true);
+  AppOptions o;
+  std::string error;
+  // Options on both sides of the subcommand; a value that looks like a word stays a value.
+  ASSERT_TRUE(parse({"--data-dir", "import", "import", "a.osz", "--dry-run", "--", "--b.osz"}, o, error, {}, &line))
+      << error;
+  EXPECT_EQ(o.dataDir, "import");
+  EXPECT_TRUE(o.hasGameOption("dry-run"));
+  EXPECT_EQ(o.arguments, (std::vector<std::string>{"import", "a.osz", "--b.osz"}));
+}

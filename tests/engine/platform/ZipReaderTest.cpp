@@ -69,6 +69,9 @@ TEST_F(ZipReaderTest, ReadsStoredAndDeflatedEntries) {
   ASSERT_TRUE(reader->readEntry("bgm.ogg", out));
   EXPECT_EQ(out, bytesOf(bgm));
   EXPECT_TRUE(reader->hasEntry("skin/a.png"));
+  // The recorded sizes are the inflated ones, known before anything is read.
+  EXPECT_EQ(reader->getEntrySize("bgm.ogg"), bgm.size());
+  EXPECT_EQ(reader->getEntrySize("missing"), 0u);
 }
 
 TEST_F(ZipReaderTest, MissingEntriesFail) {
