@@ -13,13 +13,13 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "desktop/DesktopBackend.h"
 #include "platform/ContentServer.h"
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
 #include "platform/HttpClient.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
-#include "render/DesktopBackend.h"
 #include "scenes/CommonDialog.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
@@ -92,8 +92,7 @@ bool GameApp::applicationDidFinishLaunching() {
   setupFiles();
   // 1. The view: the window named "korumeli", or the offscreen surface.
   if (wantsView()) {
-    _view = std::make_unique<engine::DesktopBackend>();
-    if (!_view->start(*this, options)) {
+    if (!_engine->startView(*this, options)) {
       std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
       _exitCode = 1;
       return false;
@@ -162,11 +161,11 @@ bool GameApp::setupScript() {
     event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-    _view->input().handleEvent(event);
+    _engine->view()->input().handleEvent(event);
   };
   hooks.screenshot = [this](const std::string& path, std::function<void(bool)> done) {
     std::string absolute = std::filesystem::absolute(path).string();
-    _view->renderer().captureNextFrame(absolute, [done](bool ok, const std::string&) { done(ok); });
+    _engine->view()->renderer().captureNextFrame(absolute, [done](bool ok, const std::string&) { done(ok); });
     return true;
   };
   hooks.quit = [this](int code) {
@@ -284,10 +283,13 @@ void GameApp::shutdown() {
   _play.reset();
   GameScene::setEnvironment(nullptr);
   SelectScene::setPlaySceneFactory(nullptr);
-  if (_view) _view->stop();
-  _view.reset();
-  if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit
-  engine::HttpClient::destroyInstance();
+  _engine->stopView();
+  if (!GameScene::waitForLoaders(10000)) {
+    // A loader still uses the sound engine and the engine's services: leave them to the exit.
+    (void)_engine.release();
+    return;
+  }
+  _engine->http().shutdown();
   if (_soundStarted) {
     sound::Sound::getInstance()->finalize();
     SoundManager::releaseInstance();

@@ -9,19 +9,19 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
-#include "input/TouchDispatcher.h"
+#include "base/TreeObserver.h"
 
 namespace engine {
 
-Director* Director::getInstance() {
-  // Never destroyed: nodes freed during static destruction still reach it.
-  static Director* instance = new Director();
-  return instance;
-}
+namespace {
+Director* gInstance = nullptr;
+}  // namespace
 
-Director::Director()
-    : _scheduler(std::make_unique<Scheduler>()),
-      _touchDispatcher(std::make_unique<TouchDispatcher>()) {}
+Director* Director::getInstance() { return gInstance; }
+
+void Director::setInstance(Director* director) { gInstance = director; }
+
+Director::Director(Scheduler& scheduler) : _scheduler(scheduler) {}
 
 // --- Screens ---------------------------------------------------------------------------
 
@@ -80,7 +80,7 @@ void Director::apply(const PendingChange& pending) {
   }
   if (leaving) {
     leaving->onExit();
-    _touchDispatcher->cancelAllTouches();
+    if (_observer) _observer->runningSceneLeaving();
   }
   if (leaving && pending.change != Change::Push) {
     leaving->cleanup();
@@ -106,7 +106,7 @@ void Director::end() {
     scene->cleanup();
     scene->release();
   }
-  _touchDispatcher->cancelAllTouches();
+  if (_observer) _observer->runningSceneLeaving();
   AutoreleasePool::getInstance().drain();
 }
 
@@ -115,7 +115,7 @@ void Director::end() {
 void Director::mainLoop(float dt) {
   _deltaTime = dt;
   MainThreadQueue::getInstance().drain();
-  _scheduler->update(dt);
+  _scheduler.update(dt);
   applyPendingChanges();
   if (_draw) _draw(getRunningScene());
   AutoreleasePool::getInstance().drain();
@@ -172,6 +172,14 @@ Vec2 Director::convertToFrame(const Vec2& design) const {
 
 float Director::getZEye() const {
   return _designSize.height / 2.0f / std::tan(30.0f * 3.14159265358979f / 180.0f);
+}
+
+// --- Tree observer -------------------------------------------------------------------------------
+
+void Director::nodeDestroyed(const Node* node) {
+  _scheduler.unscheduleAllForTarget(node);
+  _scheduler.removeActionTarget(node);
+  if (_observer) _observer->nodeDestroyed(node);
 }
 
 // --- Caches ---------------------------------------------------------------------------------------

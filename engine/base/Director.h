@@ -7,11 +7,12 @@
 // entering one gets onEnter; a replaced or popped scene is also cleaned up.
 // A replace asked for while another run, replace or push is still pending
 // takes that change's place, so the screen it would have shown never enters.
+//
+// The engine context owns the director (and its scheduler); getInstance() reaches it.
 #pragma once
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "base/Size.h"
@@ -19,9 +20,10 @@
 
 namespace engine {
 
+class Node;
 class Scene;
 class Scheduler;
-class TouchDispatcher;
+class TreeObserver;
 
 enum class ResolutionPolicy {
   SHOW_ALL,   // the whole design area, uniformly scaled, letterboxed in the frame
@@ -30,6 +32,11 @@ enum class ResolutionPolicy {
 
 class Director {
  public:
+  explicit Director(Scheduler& scheduler);  // the frame step runs this scheduler
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
+  // The engine context's director; null while no context is built.
   static Director* getInstance();
 
   // --- Screens ----------------------------------------------------------------------
@@ -80,24 +87,31 @@ class Director {
   void removePurgeCallback(int id);
   void purgeCachedData();  // runs every purge callback
 
-  Scheduler* getScheduler() const { return _scheduler.get(); }
-  TouchDispatcher* getTouchDispatcher() const { return _touchDispatcher.get(); }
+  Scheduler* getScheduler() const { return &_scheduler; }
+
+  // --- Tree observer ---------------------------------------------------------------------------
+  // Hears node destructions and the running scene leaving (not owned; null removes it).
+  void setTreeObserver(TreeObserver* observer) { _observer = observer; }
+  // From ~Node: its timers, updates and actions go, then the observer hears of it.
+  void nodeDestroyed(const Node* node);
 
  private:
+  friend class EngineContext;  // installs its own director as the one getInstance() returns
+  static void setInstance(Director* director);
+
   enum class Change { Replace, Push, Pop };
   struct PendingChange {
     Change change;
     Scene* scene;  // retained until applied
   };
 
-  Director();
   void queue(Change change, Scene* scene);
   void applyPendingChanges();
   void apply(const PendingChange& pending);
   void updateScale();
 
-  std::unique_ptr<Scheduler> _scheduler;
-  std::unique_ptr<TouchDispatcher> _touchDispatcher;
+  Scheduler& _scheduler;
+  TreeObserver* _observer = nullptr;
   std::vector<Scene*> _scenes;  // retained; back() runs
   std::vector<PendingChange> _pending;
   std::function<void(Scene*)> _draw;

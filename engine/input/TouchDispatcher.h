@@ -7,6 +7,9 @@
 // to bottom; a listener that claims it with swallowTouches stops the offer.
 // A claimed touch's moves and end go to the listeners that claimed it.
 // "Top-most" is the reverse of the draw order (base/DrawOrder.h).
+//
+// The engine context owns the dispatcher and sets it as the director's tree
+// observer: a destroyed node's listeners go, a leaving scene's touches end.
 #pragma once
 
 #include <functional>
@@ -15,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/TreeObserver.h"
 #include "base/Vec2.h"
 #include "input/EventListener.h"
 #include "input/KeyCode.h"
@@ -25,12 +29,15 @@ namespace engine {
 class Node;
 class TextInputReceiver;
 
-class TouchDispatcher {
+class TouchDispatcher : public TreeObserver {
  public:
   TouchDispatcher() = default;
   TouchDispatcher(const TouchDispatcher&) = delete;
   TouchDispatcher& operator=(const TouchDispatcher&) = delete;
-  ~TouchDispatcher();
+  ~TouchDispatcher() override;
+
+  // The engine context's dispatcher; null while no context is built.
+  static TouchDispatcher* getInstance();
 
   void addListener(EventListener* listener, Node* target);  // retains; one target per listener
   void removeListener(EventListener* listener);
@@ -47,7 +54,14 @@ class TouchDispatcher {
   TextInputReceiver* getTextInputReceiver() const { return _textReceiver; }
   void setTextInputHook(std::function<void(bool active)> hook) { _textHook = std::move(hook); }
 
+  // TreeObserver: a destroyed node's listeners are removed; a leaving scene cancels the claimed touches.
+  void nodeDestroyed(const Node* node) override { removeListenersForTarget(node); }
+  void runningSceneLeaving() override { cancelAllTouches(); }
+
  private:
+  friend class EngineContext;  // installs its own dispatcher as the one getInstance() returns
+  static void setInstance(TouchDispatcher* dispatcher);
+
   std::vector<EventListener*> collect(EventListener::Kind kind);  // retained, in priority order
   void dispatchOneByOne(const TouchEvent& event);
   static void releaseAll(std::vector<EventListener*>& listeners);

@@ -136,15 +136,9 @@ void blockSigpipe() {
 
 }  // namespace
 
-HttpClient* HttpClient::getInstance() {
-  if (!gInstance) gInstance = new HttpClient();
-  return gInstance;
-}
+HttpClient* HttpClient::getInstance() { return gInstance; }
 
-void HttpClient::destroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
+void HttpClient::setInstance(HttpClient* client) { gInstance = client; }
 
 HttpClient::HttpClient() {
   static std::once_flag globalInit;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Director.h"
 #include "input/MouseWheelListener.h"
 #include "input/TouchDispatcher.h"
 
@@ -28,14 +27,14 @@ bool ScrollView::init() {
   _wheel = MouseWheelListener::create();
   _wheel->retain();
   _wheel->onWheel = [this](const Vec2& at, float dy) { return scrollByWheel(at, dy); };
-  Director::getInstance()->getTouchDispatcher()->addListener(_wheel, this);
+  TouchDispatcher::getInstance()->addListener(_wheel, this);
   scheduleUpdate();
   return true;
 }
 
 ScrollView::~ScrollView() {
   if (_wheel) {
-    Director::getInstance()->getTouchDispatcher()->removeListener(_wheel);
+    if (TouchDispatcher* touches = TouchDispatcher::getInstance()) touches->removeListener(_wheel);
     _wheel->release();
   }
 }

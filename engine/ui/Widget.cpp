@@ -1,7 +1,6 @@
 // Widget.cpp: the single-touch state machine shared by every widget.
 #include "ui/Widget.h"
 
-#include "base/Director.h"
 #include "input/TouchDispatcher.h"
 #include "input/TouchOneByOneListener.h"
 
@@ -25,7 +24,8 @@ bool Widget::init() {
 
 Widget::~Widget() {
   if (_listener) {
-    Director::getInstance()->getTouchDispatcher()->removeListener(_listener);
+    // None once the engine context is gone: its dispatcher let the listener go then.
+    if (TouchDispatcher* touches = TouchDispatcher::getInstance()) touches->removeListener(_listener);
     _listener->release();
   }
 }
@@ -33,7 +33,7 @@ Widget::~Widget() {
 void Widget::setTouchEnabled(bool enabled) {
   if (enabled == _touchEnabled || !_listener) return;
   _touchEnabled = enabled;
-  TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+  TouchDispatcher* dispatcher = TouchDispatcher::getInstance();
   if (enabled) {
     dispatcher->addListener(_listener, this);
   } else {

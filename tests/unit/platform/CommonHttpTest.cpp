@@ -9,6 +9,7 @@
 #include "scenes/Common.h"
 #include "support/ClosedPort.h"
 #include "support/NginxServer.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 #include "support/TlsEchoServer.h"
 
@@ -47,7 +48,7 @@ class CommonHttp : public ::testing::Test {
   static void TearDownTestSuite() {
     delete nginx;
     delete echo;
-    engine::HttpClient::destroyInstance();
+    testing_support::resetEngine();
   }
   void SetUp() override {
     ASSERT_TRUE(nginx->isRunning()) << nginx->errorLog();

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "base/Director.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
-#include "input/DesktopInput.h"
+#include "desktop/DesktopInput.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Crypto.h"
 #include "platform/FileUtils.h"
@@ -139,7 +138,7 @@ void FieldPlayTest::tapAt(float x, float y) {
 }
 
 void FieldPlayTest::pressBack(int sdlKey) {
-  auto* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+  auto* dispatcher = engine::TouchDispatcher::getInstance();
   engine::DesktopInput input;
   input.connect(*dispatcher, nullptr);
   SDL_Event event{};

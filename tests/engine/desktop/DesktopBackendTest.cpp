@@ -5,16 +5,16 @@
 
 #include <filesystem>
 
-#include "ImageCompare.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
 #include "base/Log.h"
 #include "base/Scene.h"
+#include "desktop/DesktopBackend.h"
 #include "input/TouchAllAtOnceListener.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
-#include "render/DesktopBackend.h"
+#include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -59,8 +59,8 @@ TEST(DesktopBackend, HeadlessRunSavesTheFramesOfEveryScreenshotOption) {
   SDL_Surface* a = IMG_Load((dir + "/second.png").c_str());
   SDL_Surface* b = IMG_Load(third.c_str());
   ASSERT_TRUE(a && b);
-  // The square has moved between the two frames.
-  EXPECT_GT(render_test::compare(a, b, 8).differing, 1000);
+  // The square has moved between the two frames: over 1000 pixels differ.
+  EXPECT_GT(testing_support::differingPixelFraction(a, b), 1000.0 / (960 * 540));
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
   backend.stop();
@@ -90,7 +90,7 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   std::vector<Touch> began;
   auto* listener = TouchAllAtOnceListener::create();
   listener->onTouchesBegan = [&](const std::vector<Touch>& touches) { began = touches; };
-  director->getTouchDispatcher()->addListener(listener, director->getRunningScene());
+  TouchDispatcher::getInstance()->addListener(listener, director->getRunningScene());
 
   SDL_Event press{};
   press.type = SDL_KEYDOWN;
