@@ -9,8 +9,8 @@
 //             scene drawer, desktop input
 //
 // One context at a time. Built and torn down on the main thread while no other thread
-// uses the engine: the HTTP client's network thread starts here and is joined here, and
-// loader threads must have ended before the teardown.
+// uses the engine: the HTTP client's network thread (started by the first request) is
+// joined by the teardown, and loader threads must have ended before it.
 #pragma once
 
 #include <memory>

@@ -140,7 +140,12 @@ HttpClient* HttpClient::getInstance() { return gInstance; }
 
 void HttpClient::setInstance(HttpClient* client) { gInstance = client; }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() = default;
+
+// Started by the first request, so a run or a test that downloads nothing starts neither
+// libcurl nor a thread, and the first download takes as long as it always has.
+void HttpClient::startThread() {
+  if (_thread.joinable()) return;
   static std::once_flag globalInit;
   std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   _thread = std::thread([this] { run(); });
@@ -161,6 +166,7 @@ void HttpClient::send(HttpRequest request) {
     if (callback) callback(response);
   };
   _queue.push_back(std::move(request));
+  startThread();
   _wake.notify_one();
 }
 

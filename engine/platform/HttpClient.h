@@ -29,7 +29,7 @@ class HttpClient {
   // The engine context's client, shared by the game; null while no context is built.
   static HttpClient* getInstance();
 
-  HttpClient();   // starts the network thread
+  HttpClient();   // the network thread starts with the first request
   ~HttpClient();  // shutdown()
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -60,6 +60,7 @@ class HttpClient {
   friend class EngineContext;  // installs its own client as the one getInstance() returns
   static void setInstance(HttpClient* client);
 
+  void startThread();  // under _mutex; once
   void run();
 
   std::mutex _mutex;
