@@ -48,7 +48,6 @@ class CommonHttp : public ::testing::Test {
   static void TearDownTestSuite() {
     delete nginx;
     delete echo;
-    testing_support::resetEngine();
   }
   void SetUp() override {
     ASSERT_TRUE(nginx->isRunning()) << nginx->errorLog();
@@ -60,7 +59,7 @@ class CommonHttp : public ::testing::Test {
   }
   void TearDown() override {
     layer->release();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
   }
 
   // Runs a blocker request and records what the layer held when the callback ran.

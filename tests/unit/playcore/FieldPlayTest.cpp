@@ -62,7 +62,6 @@ void FieldPlayTest::SetUp() {
                   _dir + "/se/parts/se/standard/" + grade + ".ogg");
   }
   auto* files = engine::FileUtils::getInstance();
-  _savedPaths = files->getSearchPaths();
   files->setSearchPaths({testing_support::dataPath("hud/skin/"), testing_support::dataPath("skin/"), _dir + "/se/"});
   _env = std::make_shared<FixtureEnvironment>(&_package, &_left);
   GameScene::setEnvironment(_env);
@@ -73,10 +72,8 @@ void FieldPlayTest::SetUp() {
 void FieldPlayTest::TearDown() {
   GameScene::waitForLoaders(5000);
   GameScene::setEnvironment(nullptr);
-  PlayCoreTest::TearDown();
-  engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
+  PlayCoreTest::TearDown();  // resets the engine
   testing_support::releaseDataSingletons();
-  engine::KeyValueStore::getInstance()->close();
 }
 
 bool FieldPlayTest::startPlay(const std::string& chartText, double musicSeconds) {

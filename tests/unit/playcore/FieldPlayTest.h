@@ -57,7 +57,6 @@ class FieldPlayTest : public PlayCoreTest {
   void pressDueNotes();
 
   std::shared_ptr<GamePlayEnvironment> _env;
-  std::vector<std::string> _savedPaths;
   std::vector<uint8_t> _package;
   std::function<bool(const sequence_t&)> _hit;
   std::vector<engine::Touch> _held;  // pressed last step, released this one
