@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "desktop/EngineContext.h"
 #include "library/ImportCommand.h"
 #include "platform/GameApp.h"
 #include "platform/CommandLine.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   }
   if (importing) {
     const std::vector<std::string> paths(options.arguments.begin() + 1, options.arguments.end());
+    engine::EngineContext engine;  // the file utilities it writes through; no view, no sound
     return library::ImportCommand::run(options, paths, stdout, stderr);
   }
   if (options.hasGameOption(library::ImportCommand::DRY_RUN_OPTION)) {

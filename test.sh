@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# test.sh: installs what is missing, builds, and runs every test:
+# test.sh: checks the layers, installs what is missing, builds, and runs every test:
+#   0. no #include climbs a layer (scripts/check-layers.sh),
 #   1. the whole suite (build/),
 #   2. the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/),
 #   3. the sound tests, the engine base tests (the main-thread hops) and the end-to-end
@@ -12,6 +13,9 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 jobs=${KORUMELI_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== layers"
+./scripts/check-layers.sh
 
 ./scripts/deps.sh
 

@@ -13,6 +13,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "desktop/DesktopBackend.h"
 #include "library/ImportFolderScan.h"
 #include "platform/ContentServer.h"
 #include "platform/FileUtils.h"
@@ -20,7 +21,6 @@
 #include "platform/HttpClient.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
-#include "render/DesktopBackend.h"
 #include "scenes/CommonDialog.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
@@ -107,13 +107,12 @@ bool GameApp::applicationDidFinishLaunching() {
   _importScan->start(engine::FileUtils::getInstance()->getWritablePath());
   // 1. The view: the window named "korumeli", or the offscreen surface.
   if (wantsView()) {
-    _view = std::make_unique<engine::DesktopBackend>();
-    if (!_view->start(*this, options)) {
+    if (!_engine->startView(*this, options)) {
       std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
       _exitCode = 1;
       return false;
     }
-    placeRestingLaneKeys(_view->input());
+    placeRestingLaneKeys(_engine->view()->input());
   }
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);
@@ -178,11 +177,11 @@ bool GameApp::setupScript() {
     event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-    _view->input().handleEvent(event);
+    _engine->view()->input().handleEvent(event);
   };
   hooks.screenshot = [this](const std::string& path, std::function<void(bool)> done) {
     std::string absolute = std::filesystem::absolute(path).string();
-    _view->renderer().captureNextFrame(absolute, [done](bool ok, const std::string&) { done(ok); });
+    _engine->view()->renderer().captureNextFrame(absolute, [done](bool ok, const std::string&) { done(ok); });
     return true;
   };
   hooks.quit = [this](int code) {
@@ -303,10 +302,13 @@ void GameApp::shutdown() {
   _play.reset();
   GameScene::setEnvironment(nullptr);
   SelectScene::setPlaySceneFactory(nullptr);
-  if (_view) _view->stop();
-  _view.reset();
-  if (!GameScene::waitForLoaders(10000)) return;  // a loader still uses the sound engine: leave it to the exit
-  engine::HttpClient::destroyInstance();
+  _engine->stopView();
+  if (!GameScene::waitForLoaders(10000)) {
+    // A loader still uses the sound engine and the engine's services: leave them to the exit.
+    (void)_engine.release();
+    return;
+  }
+  _engine->http().shutdown();
   // Hand-offs and answers that came too late never run; what they hold (screens among
   // it) goes now, before the sound engine and the caches.
   engine::MainThreadQueue::getInstance().discard();

@@ -9,12 +9,10 @@
 
 #include <memory>
 
+#include "desktop/EngineContext.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 
-namespace engine {
-class DesktopBackend;
-}
 class GamePlayEnvironment;
 class HeadlessPlay;
 class ScriptRunner;
@@ -56,7 +54,9 @@ class GameApp : public engine::Application {
   void frameWork();
   void shutdown();
 
-  std::unique_ptr<engine::DesktopBackend> _view;
+  // The engine's services and the view; first, so it goes last. Left to the exit when a
+  // play's loader is still using it at shutdown.
+  std::unique_ptr<engine::EngineContext> _engine = std::make_unique<engine::EngineContext>();
   std::unique_ptr<ScriptRunner> _script;
   std::unique_ptr<library::ImportFolderScan> _importScan;  // the data directory's "import/", at launch
   std::unique_ptr<HeadlessPlay> _play;

@@ -180,7 +180,7 @@ void ScriptRunner::touch(int phase, const engine::Vec2& at) {
   engine::TouchEvent event;
   event.phase = static_cast<engine::TouchPhase>(phase);
   event.touches.push_back({0, at.x, at.y});
-  engine::Director::getInstance()->getTouchDispatcher()->dispatch(event);
+  engine::TouchDispatcher::getInstance()->dispatch(event);
 }
 
 bool ScriptRunner::runLine(const Line& line) {

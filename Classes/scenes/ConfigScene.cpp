@@ -171,7 +171,7 @@ void ConfigScene::wireButtons() {
   keys->onKeyPressed = [this](engine::KeyCode key) {
     if (key == engine::KeyCode::Back) back();
   };
-  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
 }
 
 void ConfigScene::showGameTab() {

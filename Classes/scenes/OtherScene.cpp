@@ -74,7 +74,7 @@ bool OtherScene::init() {
   keys->onKeyPressed = [this](engine::KeyCode key) {
     if (key == engine::KeyCode::Back) back();
   };
-  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
   return true;
 }
 

@@ -86,7 +86,7 @@ void SelectScene::wireKeys() {
   keys->onKeyPressed = [this](engine::KeyCode key) {
     if (key == engine::KeyCode::Back && _controller) _controller->back();
   };
-  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
 }
 
 void SelectScene::setupBanner() {

@@ -2,15 +2,22 @@
 #include "base/AutoreleasePool.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "base/Ref.h"
 
 namespace engine {
 
+namespace {
+AutoreleasePool* gInstance = nullptr;
+}  // namespace
+
 AutoreleasePool& AutoreleasePool::getInstance() {
-  static AutoreleasePool pool;
-  return pool;
+  assert(gInstance && "no engine context: build one before making engine objects");
+  return *gInstance;
 }
+
+void AutoreleasePool::setInstance(AutoreleasePool* pool) { gInstance = pool; }
 
 void AutoreleasePool::add(Ref* object) { _objects.push_back(object); }
 

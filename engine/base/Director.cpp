@@ -9,22 +9,22 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
-#include "input/TouchDispatcher.h"
+#include "base/TreeObserver.h"
 
 namespace engine {
 
-Director* Director::getInstance() {
-  // Never destroyed: nodes freed during static destruction still reach it.
-  static Director* instance = new Director();
-  return instance;
-}
+namespace {
+Director* gInstance = nullptr;
+}  // namespace
+
+Director* Director::getInstance() { return gInstance; }
+
+void Director::setInstance(Director* director) { gInstance = director; }
 
 // The thread that makes the director is the main thread of the checks.
-Director::Director()
-    : _scheduler(std::make_unique<Scheduler>()),
-      _touchDispatcher(std::make_unique<TouchDispatcher>()) {
-  MainThread::adopt();
-}
+Director::Director(Scheduler& scheduler) : _scheduler(scheduler) { MainThread::adopt(); }
+
+Director::~Director() = default;
 
 // --- Screens ---------------------------------------------------------------------------
 
@@ -90,7 +90,7 @@ void Director::apply(const PendingChange& pending) {
   }
   if (leaving) {
     leaving->onExit();
-    _touchDispatcher->cancelAllTouches();
+    if (_observer) _observer->runningSceneLeaving();
   }
   if (leaving && pending.change != Change::Push) {
     leaving->cleanup();
@@ -109,7 +109,7 @@ void Director::end() {
     if (scene->isRunning()) scene->onExit();
     scene->cleanup();
   }
-  _touchDispatcher->cancelAllTouches();
+  if (_observer) _observer->runningSceneLeaving();
   AutoreleasePool::getInstance().drain();
 }
 
@@ -119,7 +119,7 @@ void Director::mainLoop(float dt) {
   KORUMELI_CHECK_MAIN_THREAD();
   _deltaTime = dt;
   MainThreadQueue::getInstance().drain();
-  _scheduler->update(dt);
+  _scheduler.update(dt);
   applyPendingChanges();
   if (_draw) _draw(getRunningScene());
   AutoreleasePool::getInstance().drain();
@@ -144,6 +144,14 @@ Vec2 Director::getVisibleOrigin() const { return Vec2::ZERO; }
 
 float Director::getZEye() const {
   return _designSize.height / 2.0f / std::tan(30.0f * 3.14159265358979f / 180.0f);
+}
+
+// --- Tree observer -------------------------------------------------------------------------------
+
+void Director::nodeDestroyed(const Node* node) {
+  _scheduler.unscheduleAllForTarget(node);
+  _scheduler.removeActionTarget(node);
+  if (_observer) _observer->nodeDestroyed(node);
 }
 
 // --- Caches ---------------------------------------------------------------------------------------

@@ -9,11 +9,12 @@
 // entering one gets onEnter; a replaced or popped scene is also cleaned up.
 // A replace asked for while another run, replace or push is still pending
 // takes that change's place, so the screen it would have shown never enters.
+//
+// The engine context owns the director (and its scheduler); getInstance() reaches it.
 #pragma once
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "base/DesignResolution.h"
@@ -23,12 +24,19 @@
 
 namespace engine {
 
+class Node;
 class Scene;
 class Scheduler;
-class TouchDispatcher;
+class TreeObserver;
 
 class Director {
  public:
+  explicit Director(Scheduler& scheduler);  // the frame step runs this scheduler
+  ~Director();                               // out of line: the scenes it holds are only declared here
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
+  // The engine context's director; null while no context is built.
   static Director* getInstance();
 
   // --- Screens ----------------------------------------------------------------------
@@ -69,23 +77,30 @@ class Director {
   void removePurgeCallback(int id);
   void purgeCachedData();  // runs every purge callback
 
-  Scheduler* getScheduler() const { return _scheduler.get(); }
-  TouchDispatcher* getTouchDispatcher() const { return _touchDispatcher.get(); }
+  Scheduler* getScheduler() const { return &_scheduler; }
+
+  // --- Tree observer ---------------------------------------------------------------------------
+  // Hears node destructions and the running scene leaving (not owned; null removes it).
+  void setTreeObserver(TreeObserver* observer) { _observer = observer; }
+  // From ~Node: its timers, updates and actions go, then the observer hears of it.
+  void nodeDestroyed(const Node* node);
 
  private:
+  friend class EngineContext;  // installs its own director as the one getInstance() returns
+  static void setInstance(Director* director);
+
   enum class Change { Replace, Push, Pop };
   struct PendingChange {
     Change change;
     RefPtr<Scene> scene;  // null for a pop
   };
 
-  Director();
   void queue(Change change, Scene* scene);
   void applyPendingChanges();
   void apply(const PendingChange& pending);
 
-  std::unique_ptr<Scheduler> _scheduler;
-  std::unique_ptr<TouchDispatcher> _touchDispatcher;
+  Scheduler& _scheduler;
+  TreeObserver* _observer = nullptr;
   std::vector<RefPtr<Scene>> _scenes;  // back() runs
   std::vector<PendingChange> _pending;
   std::function<void(Scene*)> _draw;

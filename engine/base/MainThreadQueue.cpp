@@ -1,14 +1,21 @@
-// MainThreadQueue.cpp: the posted functions, their drain, and the outside-work count.
+// MainThreadQueue.cpp: the posted functions, their drain, and the count of outside work.
 #include "base/MainThreadQueue.h"
 
+#include <cassert>
 #include <chrono>
 
 namespace engine {
 
+namespace {
+MainThreadQueue* gInstance = nullptr;
+}  // namespace
+
 MainThreadQueue& MainThreadQueue::getInstance() {
-  static MainThreadQueue instance;
-  return instance;
+  assert(gInstance && "no engine context: build one before using the engine");
+  return *gInstance;
 }
+
+void MainThreadQueue::setInstance(MainThreadQueue* queue) { gInstance = queue; }
 
 void MainThreadQueue::post(std::function<void()> fn) {
   {
@@ -31,33 +38,34 @@ size_t MainThreadQueue::drain() {
   return batch.size();
 }
 
+size_t MainThreadQueue::pending() const {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _queue.size();
+}
+
 size_t MainThreadQueue::discard() {
   std::vector<std::function<void()>> dropped;
   {
     std::lock_guard<std::mutex> lock(_mutex);
     dropped.swap(_queue);
   }
-  return dropped.size();
+  // Destroyed unlocked: what they carry (outside work marks) takes the lock itself.
+  const size_t count = dropped.size();
+  dropped.clear();
+  return count;
 }
 
-size_t MainThreadQueue::pending() const {
-  std::lock_guard<std::mutex> lock(_mutex);
-  return _queue.size();
-}
-
-MainThreadQueue::OutsideWork::OutsideWork() {
-  MainThreadQueue& queue = getInstance();
-  std::lock_guard<std::mutex> lock(queue._mutex);
-  ++queue._outside;
+MainThreadQueue::OutsideWork::OutsideWork(MainThreadQueue& queue) : _queue(queue) {
+  std::lock_guard<std::mutex> lock(_queue._mutex);
+  ++_queue._outside;
 }
 
 MainThreadQueue::OutsideWork::~OutsideWork() {
-  MainThreadQueue& queue = getInstance();
   {
-    std::lock_guard<std::mutex> lock(queue._mutex);
-    --queue._outside;
+    std::lock_guard<std::mutex> lock(_queue._mutex);
+    --_queue._outside;
   }
-  queue._posted.notify_all();
+  _queue._posted.notify_all();
 }
 
 bool MainThreadQueue::waitForOutsideWork(double maxSeconds) {

@@ -10,7 +10,6 @@
 #include "base/MainThread.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
-#include "input/TouchDispatcher.h"
 
 namespace engine {
 
@@ -38,10 +37,8 @@ Node::~Node() {
     child->_parent = nullptr;
     child->release();
   }
-  Director* director = Director::getInstance();
-  director->getScheduler()->unscheduleAllForTarget(this);
-  director->getScheduler()->removeActionTarget(this);
-  director->getTouchDispatcher()->removeListenersForTarget(this);
+  // Without a director the engine context is gone, and with it whatever referred to this node.
+  if (Director* director = Director::getInstance()) director->nodeDestroyed(this);
 }
 
 // --- Tree ---------------------------------------------------------------------------

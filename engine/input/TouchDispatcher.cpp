@@ -18,10 +18,16 @@
 namespace engine {
 
 namespace {
+TouchDispatcher* gInstance = nullptr;
+
 bool live(const EventListener* listener) {
   return listener->isRegistered() && listener->isEnabled() && listener->getTarget()->isRunning();
 }
 }  // namespace
+
+TouchDispatcher* TouchDispatcher::getInstance() { return gInstance; }
+
+void TouchDispatcher::setInstance(TouchDispatcher* dispatcher) { gInstance = dispatcher; }
 
 TouchDispatcher::~TouchDispatcher() {
   _claims.clear();

@@ -8,6 +8,9 @@
 // to bottom; a listener that claims it with swallowTouches stops the offer.
 // A claimed touch's moves and end go to the listeners that claimed it.
 // "Top-most" is the reverse of the draw order (base/DrawOrder.h).
+//
+// The engine context owns the dispatcher and sets it as the director's tree
+// observer: a destroyed node's listeners go, a leaving scene's touches end.
 #pragma once
 
 #include <functional>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "base/TreeObserver.h"
 #include "base/Vec2.h"
 #include "input/EventListener.h"
 #include "input/KeyCode.h"
@@ -27,12 +31,15 @@ namespace engine {
 class Node;
 class TextInputReceiver;
 
-class TouchDispatcher {
+class TouchDispatcher : public TreeObserver {
  public:
   TouchDispatcher() = default;
   TouchDispatcher(const TouchDispatcher&) = delete;
   TouchDispatcher& operator=(const TouchDispatcher&) = delete;
-  ~TouchDispatcher();
+  ~TouchDispatcher() override;
+
+  // The engine context's dispatcher; null while no context is built.
+  static TouchDispatcher* getInstance();
 
   void addListener(EventListener* listener, Node* target);  // holds it; one target per listener
   void removeListener(EventListener* listener);
@@ -49,7 +56,14 @@ class TouchDispatcher {
   TextInputReceiver* getTextInputReceiver() const { return _textReceiver; }
   void setTextInputHook(std::function<void(bool active)> hook) { _textHook = std::move(hook); }
 
+  // TreeObserver: a destroyed node's listeners are removed; a leaving scene cancels the claimed touches.
+  void nodeDestroyed(const Node* node) override { removeListenersForTarget(node); }
+  void runningSceneLeaving() override { cancelAllTouches(); }
+
  private:
+  friend class EngineContext;  // installs its own dispatcher as the one getInstance() returns
+  static void setInstance(TouchDispatcher* dispatcher);
+
   std::vector<RefPtr<EventListener>> collect(EventListener::Kind kind);  // in priority order
   void dispatchAllAtOnce(const TouchEvent& event);
   void dispatchOneByOne(const TouchEvent& event);

@@ -81,15 +81,9 @@ void syncDirectory(const fs::path& dir) {
 
 }  // namespace
 
-FileUtils* FileUtils::getInstance() {
-  if (!gInstance) gInstance = new FileUtils();
-  return gInstance;
-}
+FileUtils* FileUtils::getInstance() { return gInstance; }
 
-void FileUtils::destroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
+void FileUtils::setInstance(FileUtils* files) { gInstance = files; }
 
 FileUtils::FileUtils() : _writablePath(defaultWritablePath()) {}
 

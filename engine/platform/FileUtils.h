@@ -1,6 +1,7 @@
 // FileUtils.h: resource lookup through ordered search paths, whole-file reads,
 // the writable directory, directory creation and removal, atomic writes.
 // Main thread and loader threads; the search paths are changed on the main thread only.
+// The engine context owns the one instance; getInstance() reaches it.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,11 @@ namespace engine {
 
 class FileUtils {
  public:
-  static FileUtils* getInstance();  // made on the first call, which is on the main thread
-  static void destroyInstance();
+  FileUtils();  // search paths empty; the writable directory's default fixed now
+  FileUtils(const FileUtils&) = delete;
+  FileUtils& operator=(const FileUtils&) = delete;
+
+  static FileUtils* getInstance();  // the engine context's; null while no context is built
 
   // Search paths: a relative name is looked up in each in order; the first hit wins.
   void setSearchPaths(const std::vector<std::string>& paths);
@@ -33,7 +37,7 @@ class FileUtils {
   std::string getStringFromFile(const std::string& name) const;
 
   // The writable directory, absolute and always ending in "/"; not created here. Default,
-  // fixed at first use: KORUMELI_DATA_DIR, else $XDG_DATA_HOME/korumeli/, else
+  // fixed at construction: KORUMELI_DATA_DIR, else $XDG_DATA_HOME/korumeli/, else
   // ~/.local/share/korumeli/. setWritablePath (--data-dir) overrides all of them; a
   // relative path is taken from the working directory at the time it is set.
   std::string getWritablePath() const;
@@ -52,7 +56,9 @@ class FileUtils {
  private:
   enum class EntryKind { File, Directory, Any };
 
-  FileUtils();
+  friend class EngineContext;  // installs its own instance as the one getInstance() returns
+  static void setInstance(FileUtils* files);
+
   // Full path of the first match of the kind through the search paths, "" when none.
   std::string findPath(const std::string& name, EntryKind kind) const;
   bool writeBytes(const uint8_t* data, size_t size, const std::string& path) const;

@@ -136,17 +136,16 @@ void blockSigpipe() {
 
 }  // namespace
 
-HttpClient* HttpClient::getInstance() {
-  if (!gInstance) gInstance = new HttpClient();
-  return gInstance;
-}
+HttpClient* HttpClient::getInstance() { return gInstance; }
 
-void HttpClient::destroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
+void HttpClient::setInstance(HttpClient* client) { gInstance = client; }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() = default;
+
+// Started by the first request, so a run or a test that downloads nothing starts neither
+// libcurl nor a thread, and the first download takes as long as it always has.
+void HttpClient::startThread() {
+  if (_thread.joinable()) return;
   static std::once_flag globalInit;
   std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   _thread = std::thread([this] { run(); });
@@ -167,6 +166,7 @@ void HttpClient::send(HttpRequest request) {
     if (callback) callback(response);
   };
   _queue.push_back(std::move(request));
+  startThread();
   _wake.notify_one();
 }
 

@@ -26,10 +26,10 @@ class HttpClient {
   static constexpr long DEFAULT_CONNECT_TIMEOUT_SECONDS = 15;
   static constexpr long DEFAULT_STALL_TIMEOUT_SECONDS = 30;
 
-  static HttpClient* getInstance();  // the game's shared client, made on the first call (main thread)
-  static void destroyInstance();     // main thread; shuts it down (see shutdown)
+  // The engine context's client, shared by the game; null while no context is built.
+  static HttpClient* getInstance();
 
-  HttpClient();   // starts the network thread
+  HttpClient();   // the network thread starts with the first request
   ~HttpClient();  // shutdown()
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -58,6 +58,10 @@ class HttpClient {
   };
 
  private:
+  friend class EngineContext;  // installs its own client as the one getInstance() returns
+  static void setInstance(HttpClient* client);
+
+  void startThread();  // under _mutex; once
   void run();
 
   std::mutex _mutex;

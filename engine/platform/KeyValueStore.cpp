@@ -103,8 +103,9 @@ bool parseInt(const char* text, int size, int& out) {
 }  // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
-  if (!gInstance) {
-    gInstance = new KeyValueStore();
+  // Opened on first use, not when the context is built: the writable directory is set after that.
+  if (gInstance && !gInstance->_openAsked) {
+    gInstance->_openAsked = true;
     FileUtils* files = FileUtils::getInstance();
     std::string dir = files->getWritablePath();
     if (files->createDirectory(dir)) gInstance->open(dir + FILE_NAME);
@@ -112,14 +113,12 @@ KeyValueStore* KeyValueStore::getInstance() {
   return gInstance;
 }
 
-void KeyValueStore::destroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
+void KeyValueStore::setInstance(KeyValueStore* store) { gInstance = store; }
 
 KeyValueStore::~KeyValueStore() { close(); }
 
 bool KeyValueStore::open(const std::string& path) {
+  _openAsked = true;
   close();
   if (openDatabase(path)) return true;
   bool damaged = _damaged;

@@ -1,6 +1,6 @@
 // KeyValueStore.h: the player's stored values (settings, results, favourites,
 // cache records) in SQLite, WAL mode, in the writable directory.
-// Main thread only.
+// Main thread only. The engine context owns the one store; getInstance() reaches it.
 #pragma once
 
 #include <string>
@@ -12,8 +12,14 @@ namespace engine {
 
 class KeyValueStore {
  public:
-  static KeyValueStore* getInstance();  // opens "korumeli.db" in the writable directory on first use
-  static void destroyInstance();        // commits and closes
+  KeyValueStore() = default;  // closed
+  ~KeyValueStore();           // commits and closes
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // The engine context's store (null while no context is built). The first call on a
+  // store never opened opens "korumeli.db" in the writable directory (created if missing).
+  static KeyValueStore* getInstance();
 
   // Opens (or reopens) the store at an explicit file. A file that is not a usable
   // database is moved aside ("<name>.broken-<time>") and a fresh one started, with a log line.
@@ -42,10 +48,8 @@ class KeyValueStore {
   bool isOpen() const { return _db != nullptr; }
 
  private:
-  KeyValueStore() = default;
-  ~KeyValueStore();
-  KeyValueStore(const KeyValueStore&) = delete;
-  KeyValueStore& operator=(const KeyValueStore&) = delete;
+  friend class EngineContext;  // installs its own store as the one getInstance() returns
+  static void setInstance(KeyValueStore* store);
 
   // How a connection reaches the file: with the shared-memory index beside it (the normal
   // way), with the index in memory and the file locked (no room for the index), or
@@ -67,6 +71,7 @@ class KeyValueStore {
   sqlite3_stmt* _upsert = nullptr;
   sqlite3_stmt* _delete = nullptr;
   bool _damaged = false;  // set by openDatabase when the file itself is at fault
+  bool _openAsked = false;  // open() has run: getInstance() no longer opens the default file
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "render/FontCache.h"
-#include "ui/FontMetrics.h"
+#include "render/FontMetrics.h"
 
 namespace engine {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Director.h"
 #include "input/MouseWheelListener.h"
 #include "input/TouchDispatcher.h"
 
@@ -27,13 +26,16 @@ bool ScrollView::init() {
   setTouchEnabled(true);
   _wheel.reset(MouseWheelListener::create());
   _wheel->onWheel = [this](const Vec2& at, float dy) { return scrollByWheel(at, dy); };
-  Director::getInstance()->getTouchDispatcher()->addListener(_wheel.get(), this);
+  TouchDispatcher::getInstance()->addListener(_wheel.get(), this);
   scheduleUpdate();
   return true;
 }
 
 ScrollView::~ScrollView() {
-  if (_wheel) Director::getInstance()->getTouchDispatcher()->removeListener(_wheel.get());
+  // None once the engine context is gone: its dispatcher let the listener go then.
+  if (_wheel) {
+    if (TouchDispatcher* touches = TouchDispatcher::getInstance()) touches->removeListener(_wheel.get());
+  }
 }
 
 void ScrollView::addChild(Node* child, int localZOrder) {

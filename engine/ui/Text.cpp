@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ui/FontMetrics.h"
+#include "render/FontMetrics.h"
 
 namespace engine {
 

@@ -3,14 +3,13 @@
 
 #include <climits>
 
-#include "base/Director.h"
 #include "input/TouchDispatcher.h"
 
 namespace engine {
 
 namespace {
 
-TouchDispatcher* dispatcher() { return Director::getInstance()->getTouchDispatcher(); }
+TouchDispatcher* dispatcher() { return TouchDispatcher::getInstance(); }
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -44,7 +43,8 @@ bool TextField::init() {
 }
 
 TextField::~TextField() {
-  if (dispatcher()->getTextInputReceiver() == this) dispatcher()->setTextInputReceiver(nullptr);
+  TouchDispatcher* touches = dispatcher();  // none once the engine context is gone
+  if (touches && touches->getTextInputReceiver() == this) touches->setTextInputReceiver(nullptr);
 }
 
 bool TextField::isAttached() const { return dispatcher()->getTextInputReceiver() == this; }

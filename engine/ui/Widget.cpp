@@ -1,7 +1,6 @@
 // Widget.cpp: the single-touch state machine shared by every widget.
 #include "ui/Widget.h"
 
-#include "base/Director.h"
 #include "input/TouchDispatcher.h"
 #include "input/TouchOneByOneListener.h"
 
@@ -23,13 +22,16 @@ bool Widget::init() {
 }
 
 Widget::~Widget() {
-  if (_listener) Director::getInstance()->getTouchDispatcher()->removeListener(_listener.get());
+  // None once the engine context is gone: its dispatcher let the listener go then.
+  if (_listener) {
+    if (TouchDispatcher* touches = TouchDispatcher::getInstance()) touches->removeListener(_listener.get());
+  }
 }
 
 void Widget::setTouchEnabled(bool enabled) {
   if (enabled == _touchEnabled || !_listener) return;
   _touchEnabled = enabled;
-  TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+  TouchDispatcher* dispatcher = TouchDispatcher::getInstance();
   if (enabled) {
     dispatcher->addListener(_listener.get(), this);
   } else {

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -26,7 +27,7 @@ void BM_KeyValueStoreSetAndFlush(benchmark::State& state) {
     store->setIntegerForKey("ps_speed", ++i);
     store->flush();
   }
-  engine::KeyValueStore::destroyInstance();
+  testing_support::resetEngine();
 }
 BENCHMARK(BM_KeyValueStoreSetAndFlush);
 
@@ -38,7 +39,7 @@ void BM_KeyValueStoreHundredSetsOneFlush(benchmark::State& state) {
     for (int k = 0; k < 100; ++k) store->setStringForKey(("best_" + std::to_string(k)).c_str(), std::to_string(++i));
     store->flush();
   }
-  engine::KeyValueStore::destroyInstance();
+  testing_support::resetEngine();
 }
 BENCHMARK(BM_KeyValueStoreHundredSetsOneFlush);
 
@@ -51,7 +52,7 @@ void BM_KeyValueStoreGet(benchmark::State& state) {
     std::string key = "music/" + std::to_string(k++ % 1000) + ".ogg";
     benchmark::DoNotOptimize(store->getStringForKey(key.c_str()));
   }
-  engine::KeyValueStore::destroyInstance();
+  testing_support::resetEngine();
 }
 BENCHMARK(BM_KeyValueStoreGet);
 

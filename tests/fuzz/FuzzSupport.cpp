@@ -2,11 +2,15 @@
 #include "FuzzSupport.h"
 
 #include "base/Log.h"
+#include "desktop/EngineContext.h"
 #include "platform/NativeBridgeAndroid.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   NativeBridgeAndroid::setFileEnabled(false);
   engine::setLogQuiet(true);
+  // The inputs run inside one engine context, kept to the exit (libFuzzer may exit anywhere).
+  static engine::EngineContext* context = new engine::EngineContext();
+  (void)context;
   return 0;
 }
 

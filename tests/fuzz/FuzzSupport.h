@@ -1,6 +1,7 @@
 // FuzzSupport.h: what the fuzz targets share. Linked into each of them, FuzzSupport.cpp also
 // quiets the logs once before the first input (the libFuzzer initialiser), so the fuzzer's
-// own lines stay readable and no log file is written.
+// own lines stay readable and no log file is written, and builds the engine context the
+// inputs run in.
 #pragma once
 
 #include <cstddef>

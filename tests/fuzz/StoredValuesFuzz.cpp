@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     static const std::string dir = "/tmp/korumeli-fuzz-store-" + std::to_string(getpid()) + "/";
     std::atexit([] {
-      engine::KeyValueStore::destroyInstance();
+      engine::KeyValueStore::getInstance()->close();
       std::error_code ignored;
       std::filesystem::remove_all(dir, ignored);
     });

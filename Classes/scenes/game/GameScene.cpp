@@ -12,6 +12,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "desktop/DesktopBackend.h"
 #include "input/KeyboardListener.h"
 #include "input/TouchDispatcher.h"
 #include "layout/LayoutReader.h"
@@ -286,7 +287,7 @@ void GameScene::listenForBack() {
     if (_state != State::READY && _state != State::PLAYING && _state != State::PAUSED) return;
     if (Flagger* flagger = getFlagger()) flagger->back();
   };
-  engine::Director::getInstance()->getTouchDispatcher()->addListener(keys, this);
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
 }
 
 int64_t GameScene::getCurrentTime() {
@@ -320,7 +321,7 @@ void GameScene::update(float /*dt*/) {
   const float bar = chart->calcBarRate(now);
   const float rate = conditionRate.getRate();
   _playField->updateObjects(now);
-  if (_autoPlayer && playing) _autoPlayer->step(now, engine::Director::getInstance()->getTouchDispatcher());
+  if (_autoPlayer && playing) _autoPlayer->step(now, engine::TouchDispatcher::getInstance());
   judge->judge(now, _playField.get(), chart->getEventList(difficulty));
   _playField->updateDisplay(rate, conditionRate.isClear(), bar, beat);
   decideEnd();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Director.h"
 #include "input/TouchAllAtOnceListener.h"
 #include "input/TouchDispatcher.h"
 #include "scenes/game/ConditionRate.h"
@@ -108,7 +107,7 @@ bool Judge::init() {
   listener->onTouchesMoved = [this](const std::vector<engine::Touch>& t) { onTouchesMoved(t); };
   listener->onTouchesEnded = [this](const std::vector<engine::Touch>& t) { onTouchesEnded(t); };
   listener->onTouchesCancelled = [this](const std::vector<engine::Touch>& t) { onTouchesCancelled(t); };
-  engine::Director::getInstance()->getTouchDispatcher()->addListener(listener, this);
+  engine::TouchDispatcher::getInstance()->addListener(listener, this);
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "scenes/game/PlayFieldGeometry.h"
-#include "render/DesktopBackend.h"
+#include "desktop/DesktopBackend.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/SequenceObject.h"
 

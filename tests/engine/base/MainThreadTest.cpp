@@ -59,7 +59,7 @@ TEST(MainThreadDeathTest, EntryPointsCalledFromAnotherThreadAbortNamingTheFuncti
       {"Director::replaceScene", [&] { director->replaceScene(scene); }},
       {"Director::mainLoop", [&] { director->mainLoop(0.0f); }},
       {"Scheduler::schedule", [&] { node->scheduleOnce([](float) {}, 1.0f, "key"); }},
-      {"TouchDispatcher::dispatch", [&] { director->getTouchDispatcher()->dispatch({TouchPhase::Began, {Touch{}}}); }},
+      {"TouchDispatcher::dispatch", [&] { engine::TouchDispatcher::getInstance()->dispatch({TouchPhase::Began, {Touch{}}}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);

@@ -9,6 +9,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -21,7 +22,7 @@ class SchedulerTest : public ::testing::Test {
     Director::getInstance()->runWithScene(scene);
     frame();
   }
-  void TearDown() override { Director::getInstance()->end(); }
+  void TearDown() override { testing_support::resetEngine(); }
   static void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
   Scene* scene = nullptr;
 };

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/Sprite.h"
 #include "layout/LayoutReader.h"
 #include "layout/Timeline.h"
 #include "platform/FileUtils.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 #include "ui/Button.h"
 #include "ui/LoadingBar.h"
@@ -22,7 +22,7 @@ namespace {
 class LayoutReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { FileUtils::getInstance()->addSearchPath(testing_support::dataPath("layouts")); }
-  void TearDown() override { AutoreleasePool::getInstance().drain(); }
+  void TearDown() override { testing_support::resetEngine(); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "layout/LayoutReader.h"
 #include "layout/Timeline.h"
 #include "platform/FileUtils.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 #include "ui/LoadingBar.h"
 
@@ -28,7 +29,7 @@ class TimelineTest : public ::testing::Test {
     scene->addChild(root);
     root->runAction(timeline);
   }
-  void TearDown() override { Director::getInstance()->end(); }
+  void TearDown() override { testing_support::resetEngine(); }
   static void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
   static void frames(int n) {
     for (int i = 0; i < n; ++i) frame();

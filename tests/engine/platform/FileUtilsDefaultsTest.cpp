@@ -1,5 +1,5 @@
 // FileUtilsDefaultsTest.cpp: where the writable directory is when nothing sets it.
-// Each case recreates the singleton after changing the environment it reads at first use.
+// Each case builds a fresh engine after changing the environment the file utilities read then.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/FileUtils.h"
+#include "support/TestEngine.h"
 
 using engine::FileUtils;
 
@@ -41,7 +42,7 @@ TEST(FileUtilsDefaults, WritablePathFromTheEnvironment) {
     setOrUnset("KORUMELI_DATA_DIR", c.dataDir);
     setOrUnset("XDG_DATA_HOME", c.xdg);
     setenv("HOME", c.home, 1);
-    FileUtils::destroyInstance();
+    testing_support::resetEngine();
     const std::string expected = c.expected ? c.expected : cwd + "/" + c.dataDir + "/";
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), expected) << expected;
   }
@@ -49,7 +50,7 @@ TEST(FileUtilsDefaults, WritablePathFromTheEnvironment) {
   EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), "/opt/override/");
   FileUtils::getInstance()->setWritablePath("rel/override");
   EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), cwd + "/rel/override/");
-  FileUtils::destroyInstance();
+  testing_support::resetEngine();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -24,13 +25,11 @@ class FileUtilsTest : public ::testing::Test {
     root = testing_support::makeTempDir("fileutils");
     ASSERT_FALSE(root.empty());
     files = FileUtils::getInstance();
-    savedPaths = files->getSearchPaths();
   }
-  void TearDown() override { files->setSearchPaths(savedPaths); }
+  void TearDown() override { testing_support::resetEngine(); }
 
   std::string root;
   FileUtils* files = nullptr;
-  std::vector<std::string> savedPaths;
 };
 
 TEST_F(FileUtilsTest, FirstSearchPathWithTheFileWins) {

@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -25,14 +26,17 @@ class KeyValueStoreTest : public ::testing::Test {
     dir = testing_support::makeTempDir("kvstore");
     ASSERT_FALSE(dir.empty());
     path = dir + "/store.db";
+    freshStore();
+  }
+  void TearDown() override { testing_support::resetEngine(); }
+
+  // The engine's store as a new run starts it, closed.
+  void freshStore() {
+    testing_support::resetEngine();
     // The shared instance opens korumeli.db in the writable directory: keep it in the temp dir.
     engine::FileUtils::getInstance()->setWritablePath(dir + "/default");
     store = KeyValueStore::getInstance();
     store->close();
-  }
-  void TearDown() override {
-    KeyValueStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
   }
 
   std::vector<std::string> brokenFiles() const {
@@ -73,8 +77,7 @@ TEST_F(KeyValueStoreTest, FlushedWritesAreOnDiskForAnotherConnection) {
   store->setStringForKey("music/abc.zip", "hash1");
   store->flush();
   // A second handle sees committed data only, as a restarted process would.
-  KeyValueStore::destroyInstance();
-  store = KeyValueStore::getInstance();
+  freshStore();
   ASSERT_TRUE(store->open(path));
   EXPECT_EQ(store->getStringForKey("music/abc.zip"), "hash1");
 }
@@ -223,11 +226,11 @@ TEST(KeyValueStoreInstance, OpensKorumeliDbInTheWritableDirectory) {
   KeyValueStore* store = KeyValueStore::getInstance();
   ASSERT_TRUE(store->isOpen());
   store->setIntegerForKey("k", 9);
-  KeyValueStore::destroyInstance();
+  testing_support::resetEngine();  // closes the store: a later run opens it again
   EXPECT_TRUE(fs::exists(dir + "/korumeli.db"));
+  engine::FileUtils::getInstance()->setWritablePath(dir);
   EXPECT_EQ(KeyValueStore::getInstance()->getIntegerForKey("k"), 9);
-  KeyValueStore::destroyInstance();
-  engine::FileUtils::destroyInstance();
+  testing_support::resetEngine();
 }
 
 }  // namespace

@@ -14,10 +14,11 @@
 #include "layout/LayoutReader.h"
 #include "platform/FileUtils.h"
 #include "render/SceneDrawer.h"
-#include "render/WidgetDrawing.h"
 #include "ui/ScrollView.h"
 #include "support/SurfaceCompare.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ class SceneDrawerTest : public ::testing::Test {
     drawer.setClipTest([](const Node& n) { return n.getName() == "clip"; });
   }
   void TearDown() override {
-    Director::getInstance()->end();
     drawer.uninstall();
+    testing_support::resetEngine();
   }
 
   Scene* build(const Changes& c) {

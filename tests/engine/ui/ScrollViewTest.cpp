@@ -133,7 +133,7 @@ TEST_F(ScrollViewTest, JumpAndTimedScrollToTop) {
 }
 
 TEST_F(ScrollViewTest, WheelScrollsOnlyWhenOverTheView) {
-  auto* dispatcher = Director::getInstance()->getTouchDispatcher();
+  auto* dispatcher = TouchDispatcher::getInstance();
   dispatcher->dispatchMouseWheel(Vec2(500, 100), -1);
   EXPECT_FLOAT_EQ(innerY(), -700);
   dispatcher->dispatchMouseWheel(Vec2(100, 100), -2);  // towards the user: further down the content

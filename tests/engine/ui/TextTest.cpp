@@ -53,7 +53,7 @@ TEST_F(TextTest, TextFieldTakesTypedTextWhileFocused) {
   field->setPosition(100, 100);
   field->setMaxLength(4);
   scene->addChild(field);
-  auto* dispatcher = Director::getInstance()->getTouchDispatcher();
+  auto* dispatcher = TouchDispatcher::getInstance();
   bool active = false;
   dispatcher->setTextInputHook([&](bool on) { active = on; });
   dispatcher->dispatchTextInput("x");

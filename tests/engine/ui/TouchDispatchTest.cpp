@@ -41,8 +41,8 @@ TEST_F(TouchDispatchTest, AllAtOnceHearsEveryTouchBeforeWidgets) {
   };
   Node* field = Node::create();  // drawn under the panel: priority does not matter for all-at-once
   scene->addChild(field, -1);
-  Director::getInstance()->getTouchDispatcher()->addListener(all, field);
-  Director::getInstance()->getTouchDispatcher()->dispatch(
+  TouchDispatcher::getInstance()->addListener(all, field);
+  TouchDispatcher::getInstance()->dispatch(
       TouchEvent{TouchPhase::Began, {Touch{0, 50, 50}, Touch{1, 300, 300}}});
   EXPECT_EQ((std::vector<std::string>{"all", "panel"}), log);
   EXPECT_EQ(seen, 2u);
@@ -121,8 +121,8 @@ TEST_F(TouchDispatchTest, BackKeyReachesKeyboardListeners) {
   auto* keys = KeyboardListener::create();
   std::vector<KeyCode> pressed;
   keys->onKeyPressed = [&](KeyCode k) { pressed.push_back(k); };
-  Director::getInstance()->getTouchDispatcher()->addListener(keys, scene);
-  Director::getInstance()->getTouchDispatcher()->dispatchKey(KeyCode::Back, true);
-  Director::getInstance()->getTouchDispatcher()->dispatchKey(KeyCode::Back, false);
+  TouchDispatcher::getInstance()->addListener(keys, scene);
+  TouchDispatcher::getInstance()->dispatchKey(KeyCode::Back, true);
+  TouchDispatcher::getInstance()->dispatchKey(KeyCode::Back, false);
   EXPECT_EQ((std::vector<KeyCode>{KeyCode::Back}), pressed);
 }

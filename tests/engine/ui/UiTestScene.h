@@ -6,6 +6,7 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "input/TouchDispatcher.h"
+#include "support/TestEngine.h"
 
 namespace ui_test {
 
@@ -16,11 +17,11 @@ class UiTest : public ::testing::Test {
     engine::Director::getInstance()->runWithScene(scene);
     frame();
   }
-  void TearDown() override { engine::Director::getInstance()->end(); }
+  void TearDown() override { testing_support::resetEngine(); }
 
   static void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
   static void touch(engine::TouchPhase phase, float x, float y, int id = 0) {
-    engine::Director::getInstance()->getTouchDispatcher()->dispatch(
+    engine::TouchDispatcher::getInstance()->dispatch(
         engine::TouchEvent{phase, {engine::Touch{id, x, y}}});
   }
   static void tap(float x, float y) {

@@ -18,6 +18,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "support/DataSingletons.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 class DataTestEnv : public ::testing::Test {
@@ -35,8 +36,7 @@ class DataTestEnv : public ::testing::Test {
 
   void TearDown() override {
     releaseSingletons();
-    engine::KeyValueStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
+    testing_support::resetEngine();
     engine::setLogQuiet(false);
   }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scene.h"
@@ -20,6 +19,7 @@
 #include "platform/Utils.h"
 #include "scenes/game/ComboEvent.h"
 #include "scenes/game/PlayFieldHost.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 class RecordingHost : public PlayFieldHost {
@@ -68,12 +68,9 @@ class HudTestEnv : public ::testing::Test {
 
   void TearDown() override {
     PlayFieldHost::setCurrent(nullptr);
-    engine::Director::getInstance()->end();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
     PlayerSettings::releaseInstance();
     MusicInfo::releaseInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
     engine::setLogQuiet(false);
   }
 
@@ -86,7 +83,7 @@ class HudTestEnv : public ::testing::Test {
     for (int i = 0; i < n; ++i) frame();
   }
   static void tap(float x, float y) {
-    auto* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    auto* dispatcher = engine::TouchDispatcher::getInstance();
     dispatcher->dispatch(engine::TouchEvent{engine::TouchPhase::Began, {engine::Touch{1, x, y}}});
     dispatcher->dispatch(engine::TouchEvent{engine::TouchPhase::Ended, {engine::Touch{1, x, y}}});
   }

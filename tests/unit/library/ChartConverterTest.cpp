@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "OsuText.h"
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scene.h"
+#include "input/TouchDispatcher.h"
 #include "library/ChartConverter.h"
 #include "library/OsuChartReader.h"
 #include "scenes/game/AutoPlayer.h"
 #include "scenes/game/BarePlayField.h"
 #include "scenes/game/Judge.h"
+#include "support/TestEngine.h"
 
 using library::ChartConverter;
 using library::imported_chart_t;
@@ -101,8 +102,7 @@ class ConvertedPlayTest : public ::testing::Test {
     engine::Director::getInstance()->mainLoop(0.0f);
   }
   void TearDown() override {
-    engine::Director::getInstance()->end();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
     engine::setLogQuiet(false);
   }
 
@@ -116,7 +116,7 @@ class ConvertedPlayTest : public ::testing::Test {
     Judge* judge = Judge::create(context);
     _scene->addChild(judge);
     AutoPlayer player(chart, difficulty, 0);
-    auto* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    auto* dispatcher = engine::TouchDispatcher::getInstance();
     for (int frame = 0; _now <= endMs; ++frame) {
       _now = frame * 1000 / 60;
       player.step(_now, dispatcher);

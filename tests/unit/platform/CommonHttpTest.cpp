@@ -9,6 +9,7 @@
 #include "scenes/Common.h"
 #include "support/ClosedPort.h"
 #include "support/NginxServer.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 #include "support/TlsEchoServer.h"
 
@@ -47,7 +48,6 @@ class CommonHttp : public ::testing::Test {
   static void TearDownTestSuite() {
     delete nginx;
     delete echo;
-    engine::HttpClient::destroyInstance();
   }
   void SetUp() override {
     ASSERT_TRUE(nginx->isRunning()) << nginx->errorLog();
@@ -59,7 +59,7 @@ class CommonHttp : public ::testing::Test {
   }
   void TearDown() override {
     layer->release();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
   }
 
   // Runs a blocker request and records what the layer held when the callback ran.

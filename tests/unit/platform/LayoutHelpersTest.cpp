@@ -1,11 +1,11 @@
 // LayoutHelpersTest.cpp: layouts with timelines, animation ranges, text fitting,
 // touch swallowing, the blocker and the loading indicator.
-#include "base/AutoreleasePool.h"
 #include "base/Node.h"
 #include "layout/Timeline.h"
 #include "platform/FileUtils.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 #include "ui/Button.h"
 #include "ui/LoadingBar.h"
@@ -25,7 +25,7 @@ class LayoutHelpers : public ::testing::Test {
   }
   void TearDown() override {
     root->release();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
   }
   engine::Node* root = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class PlatformTest : public ::testing::Test {
     engine::FileUtils::getInstance()->setWritablePath(_writable);
     ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(_writable + "test.db"));
   }
-  void TearDown() override { engine::KeyValueStore::getInstance()->close(); }
+  void TearDown() override { testing_support::resetEngine(); }
 
   static std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

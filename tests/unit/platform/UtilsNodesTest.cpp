@@ -1,9 +1,9 @@
 // UtilsNodesTest.cpp: placing nodes at the edges of the visible area and applying a setting to a subtree.
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/MoveTo.h"
 #include "base/Node.h"
 #include "platform/Utils.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class UtilsNodes : public ::testing::Test {
   }
   void TearDown() override {
     root->release();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
   }
   engine::Node* root = nullptr;
   engine::Node* child = nullptr;

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "base/Director.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
-#include "input/DesktopInput.h"
+#include "desktop/DesktopInput.h"
 #include "input/TouchDispatcher.h"
 #include "platform/AssetsManager.h"
 #include "platform/Crypto.h"
@@ -66,7 +65,6 @@ void FieldPlayTest::SetUp() {
                   _dir + "/se/parts/se/standard/" + grade + ".ogg");
   }
   auto* files = engine::FileUtils::getInstance();
-  _savedPaths = files->getSearchPaths();
   files->setSearchPaths({testing_support::dataPath("hud/skin/"), testing_support::dataPath("skin/"), _dir + "/se/"});
   _env = std::make_shared<FixtureEnvironment>(&_package, &_left);
   GameScene::setEnvironment(_env);
@@ -77,10 +75,8 @@ void FieldPlayTest::SetUp() {
 void FieldPlayTest::TearDown() {
   GameScene::waitForLoaders(5000);
   GameScene::setEnvironment(nullptr);
-  PlayCoreTest::TearDown();
-  engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
+  PlayCoreTest::TearDown();  // resets the engine
   testing_support::releaseDataSingletons();
-  engine::KeyValueStore::getInstance()->close();
 }
 
 GameScene* FieldPlayTest::beginPlay(const std::string& chartText, double musicSeconds) {
@@ -155,7 +151,7 @@ void FieldPlayTest::tapAt(float x, float y) {
 }
 
 void FieldPlayTest::pressBack(int sdlKey) {
-  auto* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+  auto* dispatcher = engine::TouchDispatcher::getInstance();
   engine::DesktopInput input;
   input.connect(*dispatcher, nullptr);
   SDL_Event event{};

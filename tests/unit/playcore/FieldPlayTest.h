@@ -63,7 +63,6 @@ class FieldPlayTest : public PlayCoreTest {
   void pressDueNotes();
 
   std::shared_ptr<GamePlayEnvironment> _env;
-  std::vector<std::string> _savedPaths;
   std::vector<uint8_t> _package;
   std::map<std::pair<std::string, double>, std::vector<uint8_t>> _packages;  // by chart text and length
   std::function<bool(const sequence_t&)> _hit;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scene.h"
@@ -19,6 +18,7 @@
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 namespace playcore_test {
@@ -149,8 +149,7 @@ void PlayCoreTest::SetUp() {
 }
 
 void PlayCoreTest::TearDown() {
-  engine::Director::getInstance()->end();
-  engine::AutoreleasePool::getInstance().drain();
+  testing_support::resetEngine();
   sound::Sound::getInstance()->finalize();
   sound::SoundNodePool::releaseInstance();
   sound::Sound::releaseInstance();
@@ -167,7 +166,7 @@ void PlayCoreTest::touch(engine::TouchPhase phase, const std::vector<engine::Tou
   engine::TouchEvent event;
   event.phase = phase;
   event.touches = touches;
-  engine::Director::getInstance()->getTouchDispatcher()->dispatch(event);
+  engine::TouchDispatcher::getInstance()->dispatch(event);
 }
 
 engine::Touch PlayCoreTest::onLane(int id, int key) {

@@ -14,7 +14,7 @@
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/Utils.h"
-#include "render/DesktopBackend.h"
+#include "desktop/DesktopBackend.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceObject.h"

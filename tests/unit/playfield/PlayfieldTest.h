@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/AutoreleasePool.h"
 #include "data/PlayerSettings.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
@@ -16,6 +15,7 @@
 #include "scenes/game/PlayFieldSource.h"
 #include "scenes/game/SequenceData.h"
 #include "scenes/game/SequenceObject.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 namespace playfield_test {
@@ -65,13 +65,11 @@ inline sequence_t& eventAt(const std::shared_ptr<SequenceData>& chart, int diffi
 }
 
 // The test skin on the search path, a fresh store for the player settings, the
-// objects' shared settings at their defaults, and the frame's autoreleased
-// nodes drained after each test.
+// objects' shared settings at their defaults, and a fresh engine after each test.
 class PlayfieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto* files = engine::FileUtils::getInstance();
-    _savedPaths = files->getSearchPaths();
     files->setSearchPaths({testing_support::dataPath("skin/")});
     const std::string dir = testing_support::makeTempDir("unit-playfield");
     ASSERT_FALSE(dir.empty());
@@ -82,11 +80,7 @@ class PlayfieldTest : public ::testing::Test {
     SequenceObject::_objectSpeed = 2;
     Judge::_degreeRate = Judge::degreeRateOf(0);
   }
-  void TearDown() override {
-    engine::AutoreleasePool::getInstance().drain();
-    engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
-    engine::KeyValueStore::getInstance()->close();
-  }
+  void TearDown() override { testing_support::resetEngine(); }
 
   // Play time at which an event at time t is drawn at y (speed index 2: 0.8 units per ms).
   static int64_t timeForY(int64_t t, float y) {
@@ -94,9 +88,6 @@ class PlayfieldTest : public ::testing::Test {
   }
 
   FakePlay play;
-
- private:
-  std::vector<std::string> _savedPaths;
 };
 
 }  // namespace playfield_test

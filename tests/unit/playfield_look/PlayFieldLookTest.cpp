@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "base/AutoreleasePool.h"
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -21,7 +20,6 @@
 #include "platform/Utils.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
-#include "render/WidgetDrawing.h"
 #include "scenes/game/BackGroundController.h"
 #include "scenes/game/ComboEvent.h"
 #include "scenes/game/EffectController.h"
@@ -35,7 +33,9 @@
 #include "scenes/game/RoadController.h"
 #include "data/PlayerSettings.h"
 #include "support/SurfaceCompare.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
+#include "ui/WidgetDrawing.h"
 
 using namespace engine;
 
@@ -113,13 +113,10 @@ class PlayFieldLook : public ::testing::Test {
     WidgetDrawing::install(drawer);  // texts and bars as the game draws them
   }
   void TearDown() override {
-    Director::getInstance()->end();
-    AutoreleasePool::getInstance().drain();
     drawer.uninstall();
+    testing_support::resetEngine();
     PlayFieldHost::setCurrent(nullptr);
     PlayerSettings::releaseInstance();
-    KeyValueStore::destroyInstance();
-    FileUtils::destroyInstance();
     setLogQuiet(false);
   }
 

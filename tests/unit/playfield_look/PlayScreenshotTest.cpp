@@ -15,7 +15,6 @@
 #include <chrono>
 #include <thread>
 
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
@@ -28,7 +27,6 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
-#include "render/WidgetDrawing.h"
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GamePlayField.h"
 #include "scenes/game/GameScene.h"
@@ -40,7 +38,9 @@
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 #include "support/SurfaceCompare.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
@@ -166,9 +166,8 @@ class PlayScreenshot : public ::testing::Test {
 
   void TearDown() override {
     GameScene::waitForLoaders(5000);
-    engine::Director::getInstance()->end();
-    engine::AutoreleasePool::getInstance().drain();
     drawer.uninstall();
+    testing_support::resetEngine();
     GameScene::setEnvironment(nullptr);
     sound::Sound::getInstance()->finalize();
     sound::SoundNodePool::releaseInstance();
@@ -177,8 +176,6 @@ class PlayScreenshot : public ::testing::Test {
     PartsInfo::releaseInstance();
     PlayerSettings::releaseInstance();
     MusicInfo::releaseInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
     engine::setLogQuiet(false);
   }
 

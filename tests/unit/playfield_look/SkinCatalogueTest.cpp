@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "data/PartsInfo.h"
 #include "layout/LayoutReader.h"
 #include "platform/FileUtils.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -31,9 +31,8 @@ class SkinCatalogue : public ::testing::Test {
     engine::FileUtils::getInstance()->setSearchPaths({resources});
   }
   void TearDown() override {
-    engine::AutoreleasePool::getInstance().drain();
     PartsInfo::releaseInstance();
-    engine::FileUtils::destroyInstance();
+    testing_support::resetEngine();
   }
   std::string resources;
 };

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "BuildSettings.h"
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scene.h"
@@ -25,6 +24,7 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "scenes/game/PlayData.h"
 #include "support/DataSingletons.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
 class ScreensTestEnv : public ::testing::Test {
@@ -48,12 +48,9 @@ class ScreensTestEnv : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::Director::getInstance()->end();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
     testing_support::releaseDataSingletons();
     PlayData::releaseInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
     engine::setLogQuiet(false);
   }
 
@@ -79,7 +76,7 @@ class ScreensTestEnv : public ::testing::Test {
     engine::TouchEvent event;
     event.phase = phase;
     event.touches.push_back({0, at.x, at.y});
-    engine::Director::getInstance()->getTouchDispatcher()->dispatch(event);
+    engine::TouchDispatcher::getInstance()->dispatch(event);
   }
   static engine::Vec2 centreOf(engine::Node* node) {
     const engine::Size& size = node->getContentSize();

@@ -2,6 +2,7 @@
 // the notice of a missing audio output.
 #include "SelectTestEnv.h"
 
+#include "base/AutoreleasePool.h"
 #include "scenes/ConfigScene.h"
 #include "scenes/GameConfigs.h"
 #include "scenes/Common.h"

@@ -65,7 +65,7 @@ class LegacyTransferScreen : public SelectTestEnv {
     ASSERT_NE(other, nullptr);
   }
   void TearDown() override {
-    engine::HttpClient::destroyInstance();
+    engine::HttpClient::getInstance()->shutdown();  // nothing in flight to the server it stops
     server.reset();
     unsetenv("KORUMELI_LEGACY_API_URL");
     unsetenv("KORUMELI_LEGACY_API_KEY");

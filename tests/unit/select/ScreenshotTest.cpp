@@ -8,7 +8,6 @@
 #include "layout/Timeline.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
-#include "render/WidgetDrawing.h"
 #include "scenes/ConfigScene.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
@@ -16,6 +15,8 @@
 #include "scenes/Common.h"
 #include "scenes/SelectScene.h"
 #include "ui/Widget.h"
+#include "support/TestEngine.h"
+#include "ui/WidgetDrawing.h"
 
 #include <SDL_image.h>
 
@@ -68,10 +69,9 @@ class Screenshots : public SelectTestEnv {
     MusicNode::setup();
   }
   void TearDown() override {
-    engine::Director::getInstance()->end();
     drawer.uninstall();
-    renderer.shutdown();
     SelectTestEnv::TearDown();
+    renderer.shutdown();
   }
   void shoot(const std::string& name) {
     runFrames(40);

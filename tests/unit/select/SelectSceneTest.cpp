@@ -259,6 +259,6 @@ TEST_F(SelectScreen, BannerFollowsTheAdOrderAndGoesBeforeThePlay) {
 
 TEST_F(SelectScreen, EscapeIsTheBackAction) {
   open("/artist/1");
-  engine::Director::getInstance()->getTouchDispatcher()->dispatchKey(engine::KeyCode::Back, true);
+  engine::TouchDispatcher::getInstance()->dispatchKey(engine::KeyCode::Back, true);
   EXPECT_EQ(list->getCurrentPath(), "artist");
 }

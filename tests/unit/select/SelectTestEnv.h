@@ -9,7 +9,6 @@
 #include <string>
 
 #include "BuildSettings.h"
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
@@ -30,6 +29,7 @@
 #include "scenes/game/PlayData.h"
 #include "support/DataSingletons.h"
 #include "support/RecordingAdsService.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
 #include "ui/Widget.h"
 
@@ -55,13 +55,10 @@ class SelectTestEnv : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::Director::getInstance()->end();
-    engine::AutoreleasePool::getInstance().drain();
+    testing_support::resetEngine();
     PlayData::releaseInstance();
     testing_support::releaseDataSingletons();
     FirebaseManager::releaseInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
   }
 
   static void fillCatalogue() {
@@ -106,7 +103,7 @@ class SelectTestEnv : public ::testing::Test {
     engine::TouchEvent event;
     event.phase = phase;
     event.touches.push_back({0, at.x, at.y});
-    engine::Director::getInstance()->getTouchDispatcher()->dispatch(event);
+    engine::TouchDispatcher::getInstance()->dispatch(event);
   }
 
   // A press at the widget's centre that moves by drag before it is released.

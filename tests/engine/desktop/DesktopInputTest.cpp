@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "input/DesktopInput.h"
+#include "desktop/DesktopInput.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // WidgetDrawing.cpp: content drawers for Text, TextField and LoadingBar; the widget clip test.
-#include "render/WidgetDrawing.h"
+#include "ui/WidgetDrawing.h"
 
 #include "render/SceneDrawer.h"
 #include "ui/LoadingBar.h"

@@ -5,16 +5,16 @@
 
 #include <filesystem>
 
-#include "ReferencePictures.h"
 #include "base/Director.h"
 #include "base/LayerColor.h"
 #include "base/Log.h"
 #include "base/Scene.h"
+#include "desktop/DesktopBackend.h"
 #include "input/TouchAllAtOnceListener.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
-#include "render/DesktopBackend.h"
+#include "desktop/DesktopBackend.h"
 #include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
 
@@ -91,7 +91,7 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   std::vector<Touch> began;
   auto* listener = TouchAllAtOnceListener::create();
   listener->onTouchesBegan = [&](const std::vector<Touch>& touches) { began = touches; };
-  director->getTouchDispatcher()->addListener(listener, director->getRunningScene());
+  TouchDispatcher::getInstance()->addListener(listener, director->getRunningScene());
 
   DesktopInput::LanePoints points{};
   points[1] = {224, 81};  // where the game puts its lanes

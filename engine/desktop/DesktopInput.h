@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "input/LaneKeys.h"
+#include "desktop/LaneKeys.h"
 #include "input/Touch.h"
 #include "render/Viewport.h"
 

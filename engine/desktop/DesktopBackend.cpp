@@ -1,5 +1,5 @@
 // DesktopBackend.cpp: renderer, scene drawing and SDL input wired to the Director and the Application.
-#include "render/DesktopBackend.h"
+#include "desktop/DesktopBackend.h"
 
 #include <sstream>
 
@@ -8,7 +8,7 @@
 #include "input/TouchDispatcher.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
-#include "render/WidgetDrawing.h"
+#include "ui/WidgetDrawing.h"
 
 namespace engine {
 
@@ -52,7 +52,7 @@ bool DesktopBackend::start(Application& app, const AppOptions& options) {
   _drawer.install(*director);
   _input.setLaneKeys(LaneKeys::resolve(options.laneKeys));
   _app = &app;
-  _input.connect(*director->getTouchDispatcher(), [this](InputAction action) {
+  _input.connect(*TouchDispatcher::getInstance(), [this](InputAction action) {
     if (action == InputAction::Background) _app->enterBackground();
     else if (action == InputAction::Foreground) _app->enterForeground();
     else if (action == InputAction::Quit) _app->quit();

@@ -1,4 +1,5 @@
-#include "ui/FontMetrics.h"
+// FontMetrics.cpp: the installed text measurer and the fixed-width fallback.
+#include "render/FontMetrics.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // LaneKeys.cpp: parsing and resolving the lane key setting.
-#include "input/LaneKeys.h"
+#include "desktop/LaneKeys.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "input/DesktopInput.h"
+#include "desktop/DesktopInput.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
 

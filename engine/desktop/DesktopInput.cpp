@@ -1,5 +1,5 @@
 // DesktopInput.cpp: translation of SDL mouse, finger, keyboard and window events.
-#include "input/DesktopInput.h"
+#include "desktop/DesktopInput.h"
 
 #include <algorithm>
 
