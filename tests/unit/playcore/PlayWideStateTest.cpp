@@ -83,8 +83,8 @@ class PlayWideStateTest : public playcore_test::FieldPlayTest {
     settings->setParam(PlayerSettings::FULLSCREEN, 1);
   }
   void TearDown() override {
+    _backend.stop();  // before the engine it draws through is reset
     FieldPlayTest::TearDown();
-    _backend.stop();
   }
 
   static std::string chart() { return ChartText().bar(0).note(1, 300, 3).str(); }
