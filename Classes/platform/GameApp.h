@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "desktop/EngineContext.h"
 #include "platform/Application.h"
@@ -27,7 +28,10 @@ class GameApp : public engine::Application {
 
   // --script FILE, the view's --screenshot, and --music ID, --difficulty 1|2,
   // --autoplay, --offset-autoplay MS.
+  // --verbose too. Values are checked as they are parsed; checkOptions refuses the
+  // combinations that cannot run (--music in a window), before anything starts.
   static void registerOptions(engine::CommandLine& commandLine);
+  static bool checkOptions(const engine::AppOptions& options, std::string& error);
   // The effects every screen shares ("point", "rank", "clear", "button") and the
   // click sound every button made afterwards carries. Needs the sound engine started.
   static void registerCommonSounds();
