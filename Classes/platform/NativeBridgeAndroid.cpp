@@ -20,11 +20,14 @@ std::string gFilePath;
 
 // Appends to the log of this run, reopening when the writable directory changed
 // (tests move it between runs) and retrying while the directory does not exist yet.
-// The first open of a path keeps the previous run's file beside it.
+// The first open of a path keeps the previous run's file beside it. Without an engine
+// context (before it is built, or as it is torn down) the file open so far goes on.
 void writeToFile(engine::LogLevel level, const char* tag, const char* line) {
   if (!gFileEnabled.load(std::memory_order_relaxed)) return;
-  const std::string path = engine::FileUtils::getInstance()->getWritablePath() + NativeBridgeAndroid::FILE_NAME;
   std::lock_guard<std::mutex> lock(gFileMutex);
+  const engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::string path = files ? files->getWritablePath() + NativeBridgeAndroid::FILE_NAME : gFilePath;
+  if (path.empty()) return;
   if (path != gFilePath || !gFile) {
     if (gFile) std::fclose(gFile);
     if (path != gFilePath) std::rename(path.c_str(), (path + ".1").c_str());
