@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -114,6 +115,9 @@ TEST(FirstRun, TheTerminalStaysQuietAndTheLogFileHasTheTrace) {
   game.verbose = false;
   ScopedEnv video("SDL_VIDEODRIVER", "dummy");
   ScopedEnv audio("SDL_AUDIODRIVER", "alsa");
+  // A sanitizer build's leak checker lists its suppressions at exit: not the game's lines.
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  ScopedEnv leaks("LSAN_OPTIONS", (std::string(lsan ? lsan : "") + ":print_suppressions=0").c_str());
   ASSERT_EQ(game.run("", {"--frames", "30"}), 0) << game.output();
   const std::string quiet = game.output();
   EXPECT_EQ(quiet.find("ALSA lib"), std::string::npos) << quiet;
