@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "BuildSettings.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "desktop/DesktopBackend.h"
 #include "library/ImportFolderScan.h"
 #include "platform/ContentServer.h"
+#include "platform/DataLocation.h"
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
 #include "platform/HttpClient.h"
@@ -39,15 +40,6 @@
 #include "ui/Button.h"
 
 namespace {
-
-// Resource roots: the hand-written files of the source tree, then the generated ones of the build.
-std::vector<std::string> resourceRoots() {
-  std::vector<std::string> roots;
-  for (const char* root : {build_settings::SOURCE_RESOURCES_DIR, build_settings::BUILD_RESOURCES_DIR}) {
-    if (*root && std::filesystem::is_directory(root)) roots.emplace_back(root);
-  }
-  return roots;
-}
 
 // A whole number in [low, high]; false for anything else.
 bool parseInt(const std::string& text, long low, long high, int* out) {
@@ -81,12 +73,26 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() { shutdown(); }
 
 void GameApp::registerOptions(engine::CommandLine& commandLine) {
+  using engine::CommandLine;
+  commandLine.setDefaultContentDir(DataLocation::contentDir());
   engine::DesktopBackend::addOptions(commandLine);
   commandLine.addOption("script", "FILE", "act the input script FILE on the game (see docs/scripting.md)");
-  commandLine.addOption("music", "ID", "play this music at once (with --headless: print its result and exit)");
-  commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard");
+  commandLine.addOption("music", "ID", "play this music at once (with --headless: print its result and exit)",
+                        {CommandLine::wholeNumber(0, 2147483647L).accepts, "a music id (a whole number)"});
+  commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard",
+                        {CommandLine::wholeNumber(1, 2).accepts, "1 or 2"});
   commandLine.addOption("autoplay", "", "the game presses every note itself");
-  commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds");
+  commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds",
+                        CommandLine::wholeNumber(-10000, 10000));
+  commandLine.addOption("verbose", "", "print the log's trace lines here too (they always go to korumeli.log)");
+}
+
+bool GameApp::checkOptions(const engine::AppOptions& options, std::string& error) {
+  if (options.hasGameOption("music") && !options.headless) {
+    error = "--music plays headless only (with --headless); in a window, start the game and choose the music";
+    return false;
+  }
+  return true;
 }
 
 // A window always; headless runs draw only when something looks at the frames,
@@ -101,11 +107,13 @@ bool GameApp::applicationDidFinishLaunching() {
   // The application has already given --data-dir and --ca-file to the files and the HTTP client.
   const engine::AppOptions& options = getOptions();
   engine::Director* director = engine::Director::getInstance();
+  engine::setLogVerbose(options.hasGameOption("verbose"));
+  NativeBridgeAndroid::startLogFile();
   setupFiles();
   // New sets dropped into the data directory's import folder come in off the main thread.
   _importScan = std::make_unique<library::ImportFolderScan>();
   _importScan->start(engine::FileUtils::getInstance()->getWritablePath());
-  // 1. The view: the window named "korumeli", or the offscreen surface.
+  // 1. The view: the window titled "Korumeli", or the offscreen surface.
   if (wantsView()) {
     if (!_engine->startView(*this, options)) {
       std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
@@ -135,7 +143,8 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::setupFiles() {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   files->createDirectory(files->getWritablePath());
-  std::vector<std::string> roots = resourceRoots();
+  std::vector<std::string> roots = DataLocation::resourceRoots();
+  for (const std::string& root : roots) NativeBridgeAndroid::log("DATA: resources from %s", root.c_str());
   for (const std::string& root : roots) files->addSearchPath(root);
   // Layouts name their parts relative to "res"; the shared pictures are also asked for by their bare names.
   for (const std::string& root : roots) files->addSearchPath(root + "/res");
@@ -206,8 +215,8 @@ bool GameApp::startHeadlessPlay() {
   } else if (options.hasGameOption("offset-autoplay") &&
              !parseInt(options.getGameOption("offset-autoplay"), -10000, 10000, &play.autoplayOffsetMs)) {
     reason = "--offset-autoplay needs milliseconds from -10000 to 10000";
-  } else if (!options.headless) {
-    reason = "--music plays headless only; in a window, start the game and choose the music";
+  } else if (std::string error; !checkOptions(options, error)) {
+    reason = error;
   }
   if (!reason.empty()) {
     std::printf("error %s\n", reason.c_str());

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "desktop/EngineContext.h"
 #include "platform/Application.h"
@@ -25,9 +26,13 @@ class GameApp : public engine::Application {
   GameApp();
   ~GameApp() override;
 
-  // --script FILE, the view's --screenshot, and --music ID, --difficulty 1|2,
-  // --autoplay, --offset-autoplay MS.
+  // --script FILE, the view's --screenshot, --music ID, --difficulty 1|2, --autoplay,
+  // --offset-autoplay MS and --verbose, and the demo tree the content address defaults
+  // to (the installed one, or the build's). Values are checked as they are parsed;
+  // checkOptions refuses what cannot run together (--music in a window). Both come
+  // before anything starts, so a bad command line creates nothing.
   static void registerOptions(engine::CommandLine& commandLine);
+  static bool checkOptions(const engine::AppOptions& options, std::string& error);
   // The effects every screen shares ("point", "rank", "clear", "button") and the
   // click sound every button made afterwards carries. Needs the sound engine started.
   static void registerCommonSounds();

@@ -218,6 +218,7 @@ void GameScene::applyPlayWideState() {
   std::string writable = Utils::getWritableDirectory();
   _playWide.apply(writable + SKIN_DIRECTORY, _settings);
   writable.pop_back();
+  // The line's text, misspelling and all, is the fixed one that readers of the log look for.
   NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
 }
 
