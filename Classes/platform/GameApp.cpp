@@ -23,6 +23,7 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/CommonDialog.h"
+#include "scenes/LinkFailureDialog.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
 #include "scenes/SelectScene.h"
@@ -136,6 +137,7 @@ bool GameApp::applicationDidFinishLaunching() {
   if (options.hasGameOption("music")) return startHeadlessPlay();
   if (!setupScript()) return false;
   installPlayEnvironment();
+  LinkFailureDialog::install();
   director->runWithScene(LogoScene::createScene());
   return true;
 }
@@ -307,6 +309,7 @@ int GameApp::finishRun() {
 }
 
 void GameApp::shutdown() {
+  LinkFailureDialog::uninstall();  // a browser that ends later reports to nobody
   _importScan.reset();  // waits for the set it is on
   _play.reset();
   GameScene::setEnvironment(nullptr);

@@ -25,6 +25,7 @@ class TouchDispatcher;
 
 enum class InputAction { Back, Background, Foreground, Quit };
 
+// Submit is Enter: a focused field's end of input, else a dialog's default button.
 enum class TextEdit { Insert, Backspace, Submit };
 
 class DesktopInput {
@@ -74,6 +75,8 @@ class DesktopInput {
   bool handleMouse(const SDL_Event& event);
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
+  bool handleEnter(const SDL_Event& event);
+  bool handlePaste(const SDL_Event& event);  // only while a text field is focused
   bool handleWindow(const SDL_Event& event);
   void emit(TouchPhase phase, int id, Point2 at);
   void action(InputAction a);
