@@ -242,7 +242,10 @@ void CalibrationScene::updateBeatMark(int64_t time) {
   }
   mark->setScale(1.0f + 0.08f * strength);
   const bool countIn = !_trackEnded && beat < COUNT_IN_BEATS;
-  setText(mark, "txtBeat", countIn ? std::to_string(COUNT_IN_BEATS - beat) : "");
+  if (auto* count = mark->getChildByName<engine::Text>("txtBeat")) {
+    count->setString(countIn ? std::to_string(COUNT_IN_BEATS - beat) : "");
+    count->setTextColor(strength > 0.5f ? engine::Color4B{10, 16, 38, 255} : engine::Color4B{240, 244, 255, 255});
+  }
 }
 
 void CalibrationScene::updateTapTexts() {

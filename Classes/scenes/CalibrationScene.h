@@ -41,7 +41,7 @@ class CalibrationScene : public engine::Layer {
   static constexpr int COUNT_IN_BEATS = 4;  // clicks before the taps count
   static constexpr int TRACK_BEATS = COUNT_IN_BEATS + 60;
   static constexpr int FLASH_MS = 150;       // the beat mark fades out over this
-  static constexpr float NOTE_SPEED = 0.5f;  // step 2: design units per ms
+  static constexpr float NOTE_SPEED = 0.4f;  // step 2: design units per ms
   static constexpr int NOTE_COUNT = 4;       // step 2: notes drawn at once at most
   static constexpr const char* LAYOUT = "res/calibration/calibration.csb";
 
