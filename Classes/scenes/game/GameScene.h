@@ -57,7 +57,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  int64_t getCurrentTime() override;  // play time: toPlayTime of the music's mixed time, ms
   // The play time of a music time (ms): the timing option, the judge offset and the
   // music's own offset, summed, make the play time run behind the music.
   int64_t toPlayTime(int64_t musicTimeMs) const;

@@ -102,6 +102,7 @@ bool Judge::init() {
   noteNum = 0;
   perfectCount = greatCount = goodCount = missCount = 0;
   noteNum = _context.noteNum;
+  _hits.reserve(static_cast<size_t>(std::max(0, noteNum)));  // no growth during the play
   auto* listener = engine::TouchAllAtOnceListener::create();
   listener->onTouchesBegan = [this](const std::vector<engine::Touch>& t) { onTouchesBegan(t); };
   listener->onTouchesMoved = [this](const std::vector<engine::Touch>& t) { onTouchesMoved(t); };
