@@ -5,6 +5,7 @@
 #include "data/FavoriteMusic.h"
 #include "data/MusicInfo.h"
 #include "data/PlayerData.h"
+#include "data/PlayerSettings.h"
 #include "layout/Timeline.h"
 #include "platform/UrlOpener.h"
 #include "platform/Utils.h"
@@ -87,8 +88,25 @@ void MusicInformation::open(int musicId) {
     });
   }
   wireButtons();
+  setupMusicOffset();
   updatePlayResult(musicId);
   updateUI();
+}
+
+// The music's own offset, stored when a press or drag of its adjuster ends (as the
+// favourite mark, at once: the panel has no save step).
+void MusicInformation::setupMusicOffset() {
+  engine::Node* adjustment = _detail->getChildByName(MUSIC_OFFSET);
+  if (!adjustment) return;
+  const int musicId = _musicId;
+  using Type = engine::Widget::TouchEventType;
+  auto store = [musicId](engine::Node* node, Type type) {
+    if (type == Type::ENDED || type == Type::CANCELLED)
+      PlayerSettings::getInstance()->setMusicOffset(musicId, Common::getAdjustmentValue(node));
+  };
+  Common::setupAdjustment(adjustment, PlayerSettings::getInstance()->getMusicOffset(musicId), PlayerSettings::OFFSET_MIN,
+                          PlayerSettings::OFFSET_MAX, store);
+  Common::setupAdjustmentDrag(adjustment, PlayerSettings::OFFSET_MIN, PlayerSettings::OFFSET_MAX, store);
 }
 
 void MusicInformation::wireButtons() {

@@ -1,6 +1,6 @@
 // MusicInformation.h: the detail panel of the music select screen: title, artist,
 // picture, favourite mark, best rank and score of the chosen difficulty, level and
-// tempo, the difficulty switch, the introduction pop-over and the play button. The
+// tempo, the music's own timing offset, the difficulty switch, the introduction pop-over and the play button. The
 // panel is part of the select screen's layout; this node only drives it.
 // Main thread only.
 #pragma once
@@ -43,10 +43,12 @@ class MusicInformation : public engine::Node {
   static constexpr const char* POPOVER_LAYOUT = "res/select/popover.csb";
   static constexpr const char* DIFFICULTY_LAYOUT = "res/select/difficulty.csb";
   static constexpr float TITLE_LIMIT_WIDTH = 500.0f;
+  static constexpr const char* MUSIC_OFFSET = "musicOffset";  // the adjuster of the music's own offset
 
  private:
   MusicInformation() = default;
   void wireButtons();
+  void setupMusicOffset();
 
   SelectScene* _scene = nullptr;
   int _musicId = -1;

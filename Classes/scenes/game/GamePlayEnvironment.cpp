@@ -6,6 +6,7 @@
 #include "data/PlayerSettings.h"
 #include "scenes/Common.h"
 #include "scenes/game/GamePlayField.h"
+#include "scenes/game/PlayData.h"
 
 GamePlayEnvironment::GamePlayEnvironment(std::string contentUrl, std::function<void(const std::string&)> onLeave,
                                          std::function<void(const std::string&)> onRefuse)
@@ -26,6 +27,9 @@ PlayEnvironment::settings_t GamePlayEnvironment::readSettings() {
   settings->checkParam();
   settings_t out;
   out.judgeTiming = settings->getClampedParam(PlayerSettings::JUDGE_TIMING);
+  out.judgeOffset = settings->getClampedParam(PlayerSettings::JUDGE_OFFSET);
+  out.musicOffset = settings->getMusicOffset(PlayData::getInstance()->getMusicId());
+  out.visualOffset = settings->getClampedParam(PlayerSettings::VISUAL_OFFSET);
   out.roadDegree = settings->getClampedParam(PlayerSettings::ROAD_DEGREE);
   out.autoVolume = settings->getParam(PlayerSettings::AUTO_VOLUME);
   out.gameBgmVolume = settings->getClampedParam(PlayerSettings::GAME_BGM_VOLUME);

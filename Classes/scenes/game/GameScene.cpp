@@ -267,7 +267,7 @@ void GameScene::buildJudge() {
   judge = Judge::create(context);
   addChild(judge);
   _playWide.placeLaneKeys();  // where this judge sees the lanes
-  judgeTiming = static_cast<float>(_settings.judgeTiming);
+  judgeTiming = static_cast<float>(_settings.judgeTiming + _settings.judgeOffset + _settings.musicOffset);
 }
 
 void GameScene::startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty) {
@@ -294,7 +294,11 @@ void GameScene::listenForBack() {
 int64_t GameScene::getCurrentTime() {
   const auto* data = musicGameData.get();
   bgmTime = data && data->bgmSource ? data->bgmSource->getCurrentTime() : 0;
-  return static_cast<int64_t>(static_cast<float>(bgmTime) - judgeTiming);
+  return toPlayTime(bgmTime);
+}
+
+int64_t GameScene::toPlayTime(int64_t musicTimeMs) const {
+  return static_cast<int64_t>(static_cast<float>(musicTimeMs) - judgeTiming);
 }
 
 std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {

@@ -57,7 +57,10 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  int64_t getCurrentTime() override;  // play time: toPlayTime of the music's mixed time, ms
+  // The play time of a music time (ms): the timing option, the judge offset and the
+  // music's own offset, summed, make the play time run behind the music.
+  int64_t toPlayTime(int64_t musicTimeMs) const;
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) override;
@@ -123,7 +126,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   engine::Node* developNode = nullptr;
   engine::Camera* camera = nullptr;
   engine::Node* loadingLayout = nullptr;
-  float judgeTiming = 0.0f;
+  float judgeTiming = 0.0f;  // the sum of the three offsets of toPlayTime, ms
 
   std::shared_ptr<PlayEnvironment> _environment;
   PlayEnvironment::settings_t _settings;

@@ -25,6 +25,9 @@ class PlayEnvironment {
   // The player's settings a play reads, already limited to their edited ranges.
   struct settings_t {
     int judgeTiming = 0;    // ms; a positive offset makes the play time run behind the music
+    int judgeOffset = 0;    // ms, added to judgeTiming (-200..200)
+    int musicOffset = 0;    // ms, this music's own, added too (-200..200)
+    int visualOffset = 0;   // ms the notes are drawn later than their play time (-200..200)
     int roadDegree = 2;     // 0..10
     int autoVolume = 1;     // 0: the music keeps the source's default volume
     int gameBgmVolume = 10;  // 0..10
