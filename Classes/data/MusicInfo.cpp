@@ -31,3 +31,10 @@ void MusicInfo::clear() {
   _index.clear();
   _infos.clear();
 }
+
+void MusicInfo::truncate(size_t count) {
+  while (_infos.size() > count) {
+    _index.erase(_infos.back().id);
+    _infos.pop_back();  // a deque keeps the other records where they are
+  }
+}
