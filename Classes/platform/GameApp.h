@@ -1,9 +1,10 @@
 // GameApp.h: the game's application. At launch: the view, the frame interval,
-// the search paths (and the look into the library's import folder), the ad and
+// the search paths (and the look into the library's import folder; files dropped
+// onto the window are imported too), the ad and
 // analytics service, the design resolution, the sound engine, the common sound
 // effects, the button sound, and the first
-// screen: the logo, or with --music the play of that music at once (headless:
-// its result line, then the end of the run). The sound and the frame loop stop
+// screen: the logo, or with --music the play of that music at once (in a window
+// or headless: its result line, then the end of the run). The sound and the frame loop stop
 // in the background and start again in the foreground. Main thread only.
 #pragma once
 
@@ -17,6 +18,7 @@ class DesktopBackend;
 }
 class GamePlayEnvironment;
 class HeadlessPlay;
+class LibraryImports;
 class ScriptRunner;
 namespace library {
 class ImportFolderScan;
@@ -59,6 +61,7 @@ class GameApp : public engine::Application {
   std::unique_ptr<engine::DesktopBackend> _view;
   std::unique_ptr<ScriptRunner> _script;
   std::unique_ptr<library::ImportFolderScan> _importScan;  // the data directory's "import/", at launch
+  std::unique_ptr<LibraryImports> _imports;                // dropped files, and what the scan brought
   std::unique_ptr<HeadlessPlay> _play;
   std::shared_ptr<GamePlayEnvironment> _environment;
   int _exitCode = 0;
