@@ -21,29 +21,27 @@ int decimalValue(const std::string& text) {
   return value;
 }
 
-// Orders nodes by a field of their music records; a pair with a missing record is
-// not-less, so it keeps its order.
-template <typename Key>
-MusicNode::Less byMusic(Key key) {
-  return [key](const Ptr& a, const Ptr& b) {
-    const auto* musics = MusicInfo::getInstance();
-    const music_info_t* ma = musics->getInfo(a->getValue());
-    const music_info_t* mb = musics->getInfo(b->getValue());
-    return ma && mb && key(*ma, *mb);
-  };
+// The build's sorts take each record once per node, not at every comparison: with ten
+// thousand musics the look-ups were most of the build. A node without a record sorts with
+// its neighbours kept in place, as a comparator that answers "not less" would keep it.
+const music_info_t* recordOf(const Ptr& node) { return MusicInfo::getInstance()->getInfo(node->getValue()); }
+const artist_info_t* artistOf(const Ptr& node) { return ArtistInfo::getInstance()->getInfo(node->getValue()); }
+
+template <typename Record, typename Less>
+auto bothThere(Less less) {
+  return [less](const Record* a, const Record* b) { return a && b && less(*a, *b); };
 }
 
-const MusicNode::Less kByTitleKana =
-    byMusic([](const music_info_t& a, const music_info_t& b) { return a.title_kana < b.title_kana; });
-const MusicNode::Less kByNewOrderDescending =
-    byMusic([](const music_info_t& a, const music_info_t& b) { return a.new_order > b.new_order; });
-
-bool byArtistKana(const Ptr& a, const Ptr& b) {
-  const auto* artists = ArtistInfo::getInstance();
-  const artist_info_t* aa = artists->getInfo(a->getValue());
-  const artist_info_t* ab = artists->getInfo(b->getValue());
-  return aa && ab && aa->artist_name_kana < ab->artist_name_kana;
-}
+const auto kByTitleKana =
+    bothThere<music_info_t>([](const music_info_t& a, const music_info_t& b) { return a.title_kana < b.title_kana; });
+const auto kByNewOrderDescending =
+    bothThere<music_info_t>([](const music_info_t& a, const music_info_t& b) { return a.new_order > b.new_order; });
+// "new": newest first, and by title reading among equals.
+const auto kByNewOrderThenTitleKana = bothThere<music_info_t>([](const music_info_t& a, const music_info_t& b) {
+  return a.new_order != b.new_order ? a.new_order > b.new_order : a.title_kana < b.title_kana;
+});
+const auto kByArtistKana = bothThere<artist_info_t>(
+    [](const artist_info_t& a, const artist_info_t& b) { return a.artist_name_kana < b.artist_name_kana; });
 
 // Children of one folder by name, for the build; names are unique there.
 class FolderIndex {
@@ -107,13 +105,12 @@ void MusicNode::setup() {
   }
 
   titleFolder->sortChildren([](const Ptr& a, const Ptr& b) { return a->getName() < b->getName(); });
-  for (const auto& folder : titleFolder->getChildren()) folder->sortChildren(kByTitleKana);
+  for (const auto& folder : titleFolder->getChildren()) folder->sortChildrenByKey(recordOf, kByTitleKana);
   levelFolder->sortChildren(
       [](const Ptr& a, const Ptr& b) { return decimalValue(a->getName()) < decimalValue(b->getName()); });
-  for (const auto& folder : levelFolder->getChildren()) folder->sortChildren(kByNewOrderDescending);
-  artistFolder->sortChildren(byArtistKana);
-  newFolder->sortChildren(kByTitleKana);
-  newFolder->sortChildren(kByNewOrderDescending);  // stable: equal orders keep reading order
+  for (const auto& folder : levelFolder->getChildren()) folder->sortChildrenByKey(recordOf, kByNewOrderDescending);
+  artistFolder->sortChildrenByKey(artistOf, kByArtistKana);
+  newFolder->sortChildrenByKey(recordOf, kByNewOrderThenTitleKana);  // stable: equal keys keep catalogue order
 
   for (const auto& category : root->getChildren()) category->trim();
   _root = root;
