@@ -1,6 +1,8 @@
 // MusicInfo.cpp: music records and their id index.
 #include "data/MusicInfo.h"
 
+#include <utility>
+
 namespace {
 MusicInfo* gInstance = nullptr;
 }  // namespace
@@ -19,6 +21,13 @@ bool MusicInfo::addMusicInfo(const music_info_t* info) {
   if (!info || _index.count(info->id)) return false;
   _infos.push_back(*info);
   _index.emplace(info->id, &_infos.back());
+  return true;
+}
+
+bool MusicInfo::addMusicInfo(music_info_t&& info) {
+  if (_index.count(info.id)) return false;
+  _infos.push_back(std::move(info));
+  _index.emplace(_infos.back().id, &_infos.back());
   return true;
 }
 

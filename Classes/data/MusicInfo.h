@@ -41,6 +41,7 @@ class MusicInfo {
   // Stores a copy; a record whose id is already present is dropped (the first wins).
   // Returns whether the record was stored.
   bool addMusicInfo(const music_info_t* info);
+  bool addMusicInfo(music_info_t&& info);  // the same, taking the record over
   // The stored record, or null. The address stays valid until clear().
   const music_info_t* getInfo(int id) const;
   void clear();

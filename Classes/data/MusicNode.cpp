@@ -87,19 +87,28 @@ void MusicNode::setup() {
     artists.add(std::make_shared<MusicNode>(TYPE_ARTIST, artistId));
   }
 
-  // A copy: the walk must not see the catalogue change under it.
-  const std::deque<music_info_t> infos = MusicInfo::getInstance()->getInfoList();
+  // A copy of what the walk needs: it must not see the catalogue change under it, and a
+  // copy of whole records was over a third of the build for a large library.
+  struct placed_t {
+    int id, user_id, level_normal, level_hard;
+    std::string initial;
+  };
+  std::vector<placed_t> infos;
+  infos.reserve(MusicInfo::getInstance()->getInfoList().size());
+  for (const music_info_t& m : MusicInfo::getInstance()->getInfoList()) {
+    infos.push_back({m.id, m.user_id, m.level_normal, m.level_hard, getFirstCharacter(m.title_kana)});
+  }
   FolderIndex titles(titleFolder);
   FolderIndex levels(levelFolder);
   for (const auto& m : infos) {
-    titles.folder(getFirstCharacter(m.title_kana));
+    titles.folder(m.initial);
     levels.folder(std::to_string(m.level_hard));
     levels.folder(std::to_string(m.level_normal));
   }
   for (const auto& m : infos) {
     newFolder->addChild(music(m.id));
     if (Ptr artist = artists.find(std::to_string(m.user_id))) artist->addChild(music(m.id));
-    titles.folder(getFirstCharacter(m.title_kana))->addChild(music(m.id));
+    titles.folder(m.initial)->addChild(music(m.id));
     levels.folder(std::to_string(m.level_normal))->addChild(music(m.id));
     levels.folder(std::to_string(m.level_hard))->addChild(music(m.id));
   }

@@ -196,7 +196,10 @@ void LibraryIndex::close() {
 
 bool LibraryIndex::openDatabase(const std::string& path) {
   _damaged = false;
-  const int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // No mutex of the connection's own: an index is one thread's at a time (the importer's
+  // workers take its lock), and a listing of 10,000 musics spent a fifth of its work on it.
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     engine::log(TAG, "cannot open %s: %s", path.c_str(), sqlite3_errstr(rc));
     return false;

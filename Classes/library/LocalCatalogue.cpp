@@ -38,10 +38,13 @@ std::string pictureName(const std::string& key) {
   return name;
 }
 
-// "<data dir>/library/" from a music's folder "<data dir>/library/<id>/".
+// "<data dir>/library/" from a music's folder "<data dir>/library/<id>/" (text, not
+// std::filesystem: ten thousand paths split apart were a quarter of a join).
 std::string libraryFolderOf(const library_music_t& music) {
-  fs::path folder = fs::path(music.folder).parent_path().parent_path();
-  return folder.empty() ? std::string() : folder.string() + "/";
+  const std::string_view folder(music.folder);
+  if (folder.size() < 2) return {};
+  const size_t slash = folder.find_last_of('/', folder.size() - 2);
+  return slash == std::string_view::npos ? std::string() : std::string(folder.substr(0, slash + 1));
 }
 
 // Records in the local range out of a catalogue: joined records sit at its end, where they
@@ -131,7 +134,7 @@ void LocalCatalogue::joinMusics(const std::vector<library_music_t>& musics) {
   for (const library_music_t& music : musics) {
     music_info_t info = LocalLibrary::toMusicInfo(music);
     info.user_id = artists.at(artistKey(music.artist)).artist_id;
-    if (!musicInfo->addMusicInfo(&info)) ++refused;
+    if (!musicInfo->addMusicInfo(std::move(info))) ++refused;
   }
   // Only a server record in the local range can be in the way, and the server's come first.
   if (refused > 0) engine::log(TAG, "%d local records refused: the catalogue has their ids already", refused);
