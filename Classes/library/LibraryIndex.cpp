@@ -1,6 +1,7 @@
 // LibraryIndex.cpp: the schema, the rows of a music, staging and the clean-up after a crash.
 #include "library/LibraryIndex.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "base/Log.h"
 #include "library/SqlStatement.h"
@@ -239,15 +242,21 @@ bool LibraryIndex::exec(const char* sql) const {
 }
 
 void LibraryIndex::removeLeftovers() {
+  // The names only, by readdir: for a library of 10,000 musics, the paths a
+  // directory_iterator makes of every entry were nearly all of an open.
+  std::vector<std::string> leftovers;
+  if (DIR* folder = ::opendir(_libraryFolder.c_str())) {
+    while (const dirent* entry = ::readdir(folder)) {
+      if (std::string_view(entry->d_name).starts_with(STAGING_PREFIX)) leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+  }
   bool found = false;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(_libraryFolder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(STAGING_PREFIX)) continue;
+  for (const std::string& name : leftovers) {
     const pid_t owner = stagingOwner(name);
     if (owner == ::getpid() || isAlive(owner)) continue;  // an import still running
     std::error_code removeError;
-    fs::remove_all(entry.path(), removeError);
+    fs::remove_all(_libraryFolder + name, removeError);
     engine::log(TAG, "removed %s left by an import that did not finish", name.c_str());
     found = true;
   }

@@ -19,6 +19,7 @@
 #include "scenes/MusicListItem.h"
 #include "scenes/MusicListItemManager.h"
 #include "scenes/SelectScene.h"
+#include "scenes/game/GameScene.h"
 #include "support/ChartSetMaker.h"
 #include "support/LibraryRows.h"
 #include "ui/Text.h"
@@ -81,6 +82,36 @@ class LocalMusics : public SelectTestEnv {
 
   engine::Node* dialogButton(const char* name) const {
     return scene->getChildByPath(std::string("commonDialog/dialog/double/") + name);
+  }
+
+  // Our own set (see ChartSetMaker), made once per test program; "" without lame.
+  static std::string makeSet() {
+    static const std::string set = [] {
+      const std::string work = testing_support::makeTempDir("select-drop");
+      const auto mp3 = testing_support::makeToneMp3(work, 3);
+      if (mp3.empty()) return std::string();
+      const auto bytes = testing_support::makeTestSet(mp3);
+      std::ofstream(work + "/Harbour Tone.osz", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      return work + "/Harbour Tone.osz";
+    }();
+    return set;
+  }
+  static SDL_Event dropEvent(Uint32 type, const std::string& file = "") {
+    SDL_Event e{};
+    e.type = type;
+    e.drop.file = file.empty() ? nullptr : SDL_strdup(file.c_str());
+    return e;
+  }
+  // Frames, as the game runs them, until the import thread is done (60 s at most).
+  static bool waitForImport(LibraryImports& imports) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (imports.isImporting() && std::chrono::steady_clock::now() < deadline) {
+      runFrames(1);
+      imports.step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !imports.isImporting();
   }
 
   SelectScene* scene = nullptr;
@@ -150,41 +181,24 @@ TEST_F(LocalMusics, RemoveAsksFirstKeepsTheResultsAndTheListsLoseTheMusic) {
 }
 
 TEST_F(LocalMusics, DroppedFilesImportBehindTheIndicatorAndShowWhereTheScreenWas) {
-  const std::string work = testing_support::makeTempDir("select-drop");
-  const auto mp3 = testing_support::makeToneMp3(work, 3);
-  ASSERT_FALSE(mp3.empty()) << "lame is needed to make the MP3 audio";
-  const std::string set = work + "/Harbour Tone.osz";
-  const auto bytes = testing_support::makeTestSet(mp3);
-  std::ofstream(set, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<std::streamsize>(bytes.size()));
+  const std::string set = makeSet();
+  ASSERT_FALSE(set.empty()) << "lame is needed to make the MP3 audio";
   open("/title/あ");
   ASSERT_EQ(rowNames(list->getManager(0)), (Names{"あ", "い"}));
 
   LibraryImports imports;
   engine::DesktopInput input;
   input.setDropSink([&](const std::vector<std::string>& paths) { imports.drop(paths); });
-  auto event = [](Uint32 type, const std::string& file = "") {
-    SDL_Event e{};
-    e.type = type;
-    e.drop.file = file.empty() ? nullptr : SDL_strdup(file.c_str());
-    return e;
-  };
-  input.handleEvent(event(SDL_DROPBEGIN));
-  input.handleEvent(event(SDL_DROPFILE, set));
-  input.handleEvent(event(SDL_DROPFILE, work + "/missing.osz"));
-  input.handleEvent(event(SDL_DROPCOMPLETE));
+  input.handleEvent(dropEvent(SDL_DROPBEGIN));
+  input.handleEvent(dropEvent(SDL_DROPFILE, set));
+  input.handleEvent(dropEvent(SDL_DROPFILE, fs::path(set).parent_path().string() + "/missing.osz"));
+  input.handleEvent(dropEvent(SDL_DROPCOMPLETE));
   ASSERT_TRUE(imports.isImporting());
   ASSERT_NE(imports.getIndicator(), nullptr);
   EXPECT_EQ(imports.getIndicator()->getScene(), engine::Director::getInstance()->getRunningScene());
   EXPECT_NE(textOf(imports.getIndicator()->getChildByPath("loading/txtLoading")).find("取り込み中"), std::string::npos);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (imports.isImporting() && std::chrono::steady_clock::now() < deadline) {
-    runFrames(1);
-    imports.step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(imports.isImporting());
+  ASSERT_TRUE(waitForImport(imports));
   imports.step();
   EXPECT_EQ(imports.getIndicator(), nullptr);
   engine::Scene* shownScene = engine::Director::getInstance()->getRunningScene();
@@ -200,6 +214,29 @@ TEST_F(LocalMusics, DroppedFilesImportBehindTheIndicatorAndShowWhereTheScreenWas
   const music_info_t* music = MusicInfo::getInstance()->getInfo(imported->getChildren()[0]->getValue());
   ASSERT_NE(music, nullptr);
   EXPECT_EQ(music->title, "Harbour Tone");
+}
+
+TEST_F(LocalMusics, ADropDuringAPlayLeavesThePlayAloneAndSpeaksOnTheNextScreen) {
+  const std::string set = makeSet();
+  ASSERT_FALSE(set.empty()) << "lame is needed to make the MP3 audio";
+  engine::Scene* play = GameScene::createScene();  // no environment: it stays as it is, a play screen
+  ASSERT_NE(play, nullptr);
+  runScene(play);
+  LibraryImports imports;
+  imports.drop({set});
+  EXPECT_EQ(imports.getIndicator(), nullptr) << "nothing covers a play";
+  ASSERT_TRUE(waitForImport(imports));
+  imports.step();
+  EXPECT_EQ(play->getChildByName("commonDialog"), nullptr);
+  EXPECT_EQ(MusicNode::getRootNode()->getNode("title/H"), nullptr) << "the tree waits too";
+
+  engine::Director::getInstance()->replaceScene(SelectScene::createScene());
+  runFrames(2);
+  imports.step();
+  engine::Scene* next = engine::Director::getInstance()->getRunningScene();
+  ASSERT_NE(next, play);
+  EXPECT_NE(next->getChildByName("commonDialog"), nullptr);
+  EXPECT_NE(MusicNode::getRootNode()->getNode("title/H"), nullptr);
 }
 
 TEST(LibraryImportsText, ResultLines) {
