@@ -95,7 +95,7 @@ TEST_F(LibraryPlay, BothChartsPlayHeadlessToAPerfectFullComboWithNoServer) {
 TEST_F(LibraryPlay, AChartPlaysInAWindowToo) {
   importSet();
   game->headless = false;
-  ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv video("SDL_VIDEODRIVER", "dummy");  // no GL driver, whose allocations outlive it
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   EXPECT_EQ(game->run("", {"--music", std::to_string(kMusic), "--difficulty", "2"}), 0) << game->output();
   // Here the frames come on the wall clock, and on a busy machine late frames make late
