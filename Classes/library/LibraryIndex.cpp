@@ -11,7 +11,6 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <string_view>
 #include <vector>
 
@@ -283,14 +282,17 @@ std::string LibraryIndex::folderOf(int32_t id) const { return _libraryFolder + s
 std::vector<library_music_t> LibraryIndex::listMusics() const {
   std::vector<library_music_t> musics;
   if (!_db) return musics;
+  SqlStatement count(_db, "SELECT count(*) FROM musics");
+  if (count.step()) musics.reserve(static_cast<size_t>(count.integer(0)));
   SqlStatement rows(_db, (std::string(MUSIC_COLUMNS) + " ORDER BY id").c_str());
   while (rows.step()) musics.push_back(musicFromRow(rows, _libraryFolder));
-  std::map<int32_t, library_music_t*> byId;
-  for (library_music_t& music : musics) byId[music.id] = &music;
+  // Both in id order: one walk pairs the charts with their musics.
   SqlStatement charts(_db, (std::string(CHART_COLUMNS) + " ORDER BY music_id, difficulty").c_str());
+  auto music = musics.begin();
   while (charts.step()) {
-    auto music = byId.find(static_cast<int32_t>(charts.integer(0)));
-    if (music != byId.end()) music->second->charts.push_back(chartFromRow(charts));
+    const auto id = static_cast<int32_t>(charts.integer(0));
+    while (music != musics.end() && music->id < id) ++music;
+    if (music != musics.end() && music->id == id) music->charts.push_back(chartFromRow(charts));
   }
   return musics;
 }
