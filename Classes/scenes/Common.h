@@ -66,10 +66,12 @@ class Common {
   // ---- widget helpers. Each works on the node it is given and its named children;
   // a null node does nothing.
 
-  // "imgThumbnail": the jacket, else the artist picture, else "resources/img_music.png".
+  // "imgThumbnail": the jacket (a local music's picture file, else the asset), else the
+  // artist picture, else "resources/img_music.png".
   // Nothing when the music or its artist is unknown.
   static void setupThumbnailMusic(engine::Node* node, int musicId);
-  // "imgThumbnail": the artist picture, or "img_music.png" without one. Unknown artist: nothing.
+  // "imgThumbnail": the artist picture (a local artist's is drawn on first use), or
+  // "img_music.png" without one. Unknown artist: nothing.
   static void setupThumbnailArtist(engine::Node* node, int artistId);
   static void setupThumbnailFolder(engine::Node* node);  // "imgThumbnail" = "img_folder.png"
   static void setBpm(engine::Node* node, const std::string& bpm);  // "txtBpm"

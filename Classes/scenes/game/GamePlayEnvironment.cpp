@@ -4,6 +4,7 @@
 #include "data/MusicInfo.h"
 #include "data/PartsInfo.h"
 #include "data/PlayerSettings.h"
+#include "library/LocalCatalogue.h"
 #include "scenes/Common.h"
 #include "scenes/game/GamePlayField.h"
 #include "scenes/game/PlayData.h"
@@ -13,6 +14,14 @@ GamePlayEnvironment::GamePlayEnvironment(std::string contentUrl, std::function<v
     : _contentUrl(std::move(contentUrl)), _onLeave(std::move(onLeave)), _onRefuse(std::move(onRefuse)) {}
 
 bool GamePlayEnvironment::findMusic(int id, music_t* out) {
+  if (library::LocalLibrary::isLocalId(id)) {
+    // From the index, not the catalogue: a local play needs no server at all.
+    auto music = library::LocalCatalogue::getInstance()->find(id);
+    if (!music) return false;
+    out->id = id;
+    out->local = std::make_shared<const library::library_music_t>(std::move(*music));
+    return true;
+  }
   const music_info_t* info = MusicInfo::getInstance()->getInfo(id);
   if (!info) return false;
   out->id = info->id;

@@ -1,5 +1,6 @@
 // GameScene.h: the screen on which a music is played: the package download and
-// loader thread behind the loading screen, the hand-off that builds the play
+// loader thread behind the loading screen (a local music's files go through the same
+// loader, with nothing to download), the hand-off that builds the play
 // field, the per-frame main loop on the music's clock, pause and resume, the
 // end of the music, and the way out of the play. Main thread, except the loader.
 #pragma once
@@ -110,7 +111,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
 
   void listenForBack();
   GameScene();
-  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
+  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);  // path "" for a local music
   void refuse(const std::string& reason);
   void decideEnd();
 
@@ -139,5 +140,5 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   bool _started = false;  // the music has been started once
   State _state = State::LOADING;
   std::string _failure;
-  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked
+  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked; "" for a local music
 };

@@ -1,12 +1,13 @@
 // ScreenshotTest.cpp: renders the select screen (both lists out), the detail panel with
 // its pop-over, both tabs of the settings screen, both steps of the calibration, the
-// result screen's timing panel and the other screen offscreen with the demo catalogue,
-// and checks each picture is drawn. The pictures go to
-// KORUMELI_SCREENSHOT_DIR when it is set (for looking at them), else to a temporary folder.
+// result screen's timing panel and the other screen offscreen with the demo catalogue
+// (and once with local musics beside it), and checks each picture is drawn. The pictures
+// go to KORUMELI_SCREENSHOT_DIR when it is set (for looking at them), else to a temporary folder.
 #include "SelectTestEnv.h"
 
 #include "data/CatalogueReader.h"
 #include "layout/Timeline.h"
+#include "library/LocalCatalogue.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
 #include "base/AutoreleasePool.h"
@@ -23,6 +24,7 @@
 #include "scenes/OtherScene.h"
 #include "scenes/Common.h"
 #include "scenes/SelectScene.h"
+#include "support/LibraryRows.h"
 #include "ui/Widget.h"
 #include "support/TestEngine.h"
 #include "ui/WidgetDrawing.h"
@@ -190,3 +192,23 @@ TEST_F(Screenshots, CalibrationStepsAndTheResultsTimingPanel) {
   sound::SoundCommandManager::releaseInstance();
 }
 
+// The demo catalogue with two imported musics (their jackets drawn at import size) and the
+// detail panel of one: the LOCAL tags, the remove button and the drawn artist picture.
+TEST_F(Screenshots, SelectWithLocalMusics) {
+  library::LibraryIndex index;
+  ASSERT_TRUE(index.open(dir + "/"));
+  const auto ids = testing_support::addLibraryRows(
+      index, {{"Harbour Tone", "", "Korumeli Tests", "", 4, 9, 1700000000000, 400},
+              {"夜明けの桟橋", "よあけのさんばし", "港の楽団", "みなとのがくだん", 6, 12, 1700000100000, 400}});
+  ASSERT_EQ(ids.size(), 2u);
+  library::LocalCatalogue::getInstance()->join();
+  MusicNode::setup();
+  PlayData::getInstance()->setBrowserPath("new");
+  runScene(SelectScene::createScene());
+  shoot("select-local");
+  SelectScene::s_instance->getInformation()->open(ids[1]);
+  shoot("detail-local");
+  SelectScene::s_instance->getListController()->onCategoryChange("artist");
+  SelectScene::s_instance->getInformation()->close();
+  shoot("select-local-artists");
+}
