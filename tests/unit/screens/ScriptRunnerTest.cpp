@@ -90,7 +90,7 @@ TEST_F(ScriptRunnerTest, ExpectTextLooksForItsWordsInALabelOrAButtonTitle) {
     std::string err;
     ASSERT_TRUE(one.loadFromString(std::string(c.line) + "\nquit\n", "test.txt", err)) << err;
     int code = -1;
-    one.setHooks({nullptr, nullptr, [&](int exit) { code = exit; }});
+    one.setHooks({nullptr, nullptr, [&](int exit) { code = exit; }, nullptr});
     for (int i = 0; i < 3 && !one.isFinished(); ++i) {
       one.step();
       frames(1);
@@ -118,15 +118,15 @@ TEST_F(ScriptRunnerTest, WindowLinesCompareTheWindowsSizeAndFullScreenState) {
     std::string err;
     ASSERT_TRUE(one.loadFromString(std::string(c.line) + "\nquit\n", "test.txt", err)) << err;
     int code = -1;
-    ScriptRunner::Hooks hooks;
-    hooks.quit = [&](int exit) { code = exit; };
-    hooks.window = [&](int& width, int& height, bool& fullscreen) {
+    ScriptRunner::Hooks withWindow;
+    withWindow.quit = [&](int exit) { code = exit; };
+    withWindow.window = [&](int& width, int& height, bool& fullscreen) {
       width = 960;
       height = 540;
       fullscreen = false;
       return c.hasWindow;
     };
-    one.setHooks(hooks);
+    one.setHooks(withWindow);
     one.step();
     EXPECT_EQ(code, *c.failure ? 1 : 0);
     EXPECT_EQ(one.getFailure(), c.failure);
@@ -144,7 +144,7 @@ TEST_F(ScriptRunnerTest, AFailingLineStopsTheScriptWithItsNumberAndExitCodeOne) 
   std::string err;
   ASSERT_TRUE(second.loadFromString("wait 1\ntapnode missing\n", "s.txt", err));
   int code = -1;
-  second.setHooks({nullptr, nullptr, [&](int c) { code = c; }});
+  second.setHooks({nullptr, nullptr, [&](int c) { code = c; }, nullptr});
   for (int i = 0; i < 5; ++i) second.step();
   EXPECT_EQ(code, 1);
   EXPECT_EQ(second.getFailure().rfind("s.txt:2: tapnode: no visible node \"missing\"", 0), 0u) << second.getFailure();
