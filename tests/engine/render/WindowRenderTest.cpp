@@ -1,5 +1,5 @@
 // WindowRenderTest.cpp: a real window renders a frame and the capture path saves it.
-// Needs a display: ctest runs it under xvfb-run with KORUMELI_REQUIRE_DISPLAY=1;
+// Needs a display: ctest runs it under scripts/with-display.sh (KORUMELI_REQUIRE_DISPLAY=1);
 // elsewhere it is skipped when there is no DISPLAY.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
