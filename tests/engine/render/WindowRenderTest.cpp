@@ -1,25 +1,22 @@
 // WindowRenderTest.cpp: a real window renders a frame and the capture path saves it;
 // F11 to full screen and back as the X server places the window.
-// Needs a display: ctest runs it under xvfb-run with KORUMELI_REQUIRE_DISPLAY=1;
+// Needs a display: ctest runs it under scripts/with-display.sh (KORUMELI_REQUIRE_DISPLAY=1);
 // elsewhere it is skipped when there is no DISPLAY.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "ReferencePictures.h"
 #include "base/MainThreadQueue.h"
 #include "render/ProjectionView.h"
 #include "render/Renderer.h"
-#include "support/Process.h"
 #include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
+#include "support/XWindowGeometry.h"
 
 namespace {
 
@@ -114,42 +111,18 @@ TEST(RendererWindow, SoftwareWindowDrawsPicturesLikeTheOffscreenRenderer) {
   SDL_FreeSurface(offscreenFrame);
 }
 
-// A window's place and size as the X server has them (xwininfo), which is what the player
-// sees: without a window manager SDL may report a full screen the server never made.
-struct XGeometry {
-  int x = -1, y = -1, width = -1, height = -1;
-  bool operator==(const XGeometry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const XGeometry& g) {
-  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-}
-
-XGeometry xGeometry(const std::vector<std::string>& which) {
-  static const std::string file = testing_support::makeTempDir("xwininfo") + "/out.txt";
-  std::ofstream{file, std::ios::trunc};
-  std::vector<std::string> argv{"xwininfo"};
-  argv.insert(argv.end(), which.begin(), which.end());
-  XGeometry g;
-  if (testing_support::runProcess(argv, file) != 0) return g;
-  std::ifstream lines(file);
-  for (std::string line; std::getline(lines, line);) {
-    for (auto [key, into] : {std::pair{"Absolute upper-left X:", &g.x}, std::pair{"Absolute upper-left Y:", &g.y},
-                             std::pair{"Width:", &g.width}, std::pair{"Height:", &g.height}}) {
-      if (size_t at = line.find(key); at != std::string::npos) *into = std::atoi(line.c_str() + at + std::strlen(key));
-    }
-  }
-  return g;
-}
+using testing_support::XWindowGeometry;
+using testing_support::xWindowGeometry;
 
 // Pumps SDL's events until the server has the window at want (the server answers
 // requests in their own time); the last geometry seen.
-XGeometry waitForGeometry(const std::vector<std::string>& window, const XGeometry& want) {
-  XGeometry seen;
+XWindowGeometry waitForGeometry(const std::vector<std::string>& window, const XWindowGeometry& want) {
+  static const std::string scratch = testing_support::makeTempDir("xwininfo");
+  XWindowGeometry seen;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   do {
     SDL_PumpEvents();
-    seen = xGeometry(window);
+    seen = xWindowGeometry(window, scratch);
     if (seen == want) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < limit);
@@ -166,12 +139,12 @@ TEST(RendererWindow, F11CoversTheDisplayAndGivesTheWindowItsSizeAndPlaceBack) {
   ASSERT_TRUE(renderer.init(config));
   ASSERT_FALSE(renderer.isHeadless()) << "no window opened";
   const std::vector<std::string> window{"-name", engine::Renderer::kWindowTitle};
-  const XGeometry screen = xGeometry({"-root"});
+  const XWindowGeometry screen = xWindowGeometry({"-root"}, testing_support::makeTempDir("xwininfo"));
   ASSERT_GT(screen.width, 0) << "xwininfo (x11-utils) did not answer";
 
   SDL_SetWindowPosition(renderer.window(), 30, 20);  // a place and size of the player's own
   SDL_SetWindowSize(renderer.window(), 320, 200);
-  const XGeometry windowed = waitForGeometry(window, {30, 20, 320, 200});
+  const XWindowGeometry windowed = waitForGeometry(window, {30, 20, 320, 200});
   ASSERT_EQ(windowed.width, 320) << windowed;
 
   SDL_Event f11{};
@@ -180,7 +153,7 @@ TEST(RendererWindow, F11CoversTheDisplayAndGivesTheWindowItsSizeAndPlaceBack) {
   for (int round = 1; round <= 2; ++round) {  // a second time round too
     SCOPED_TRACE(round);
     ASSERT_TRUE(renderer.handleEvent(f11));
-    EXPECT_EQ(waitForGeometry(window, {0, 0, screen.width, screen.height}), (XGeometry{0, 0, screen.width, screen.height}));
+    EXPECT_EQ(waitForGeometry(window, {0, 0, screen.width, screen.height}), (XWindowGeometry{0, 0, screen.width, screen.height}));
     EXPECT_TRUE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     ASSERT_TRUE(renderer.handleEvent(f11));
     EXPECT_EQ(waitForGeometry(window, windowed), windowed);
