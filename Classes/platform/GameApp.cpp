@@ -24,6 +24,7 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/CommonDialog.h"
+#include "scenes/LinkFailureDialog.h"
 #include "scenes/LibraryImports.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
@@ -139,6 +140,7 @@ bool GameApp::applicationDidFinishLaunching() {
   if (options.hasGameOption("music")) return startHeadlessPlay();
   if (!setupScript()) return false;
   installPlayEnvironment();
+  LinkFailureDialog::install();
   director->runWithScene(LogoScene::createScene());
   return true;
 }
@@ -323,6 +325,7 @@ int GameApp::finishRun() {
 }
 
 void GameApp::shutdown() {
+  LinkFailureDialog::uninstall();  // a browser that ends later reports to nobody
   _importScan.reset();  // waits for the set it is on
   _imports.reset();     // the same for a drop's import
   _play.reset();

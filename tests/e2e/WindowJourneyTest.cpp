@@ -1,7 +1,8 @@
 // WindowJourneyTest.cpp: the game in a real window on an X display without a window
 // manager (the tests' Xvfb, SDL's x11 video driver and dummy audio), driven by an input
 // script against nginx over HTTPS, on musics that last seconds: F11 to full screen and
-// back as the X server has the window, a dialog, the sync, the settings screen drawn as
+// back as the X server has the window, Escape's quit question on the title, the data
+// repair's dialogs answered by Enter, the sync, the settings screen drawn as
 // a headless run draws it, Escape closing the detail panel, a play paused by Escape and
 // continued, its result, and the way back to the select screen.
 #include <SDL_image.h>
@@ -10,9 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "render/Renderer.h"
@@ -23,35 +22,17 @@
 #include "support/ShortContentTree.h"
 #include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
+#include "support/XWindowGeometry.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::readText;
 
-// The window's place and size as the X server has them (xwininfo), not as SDL reports them.
-struct Geometry {
-  int x = -1, y = -1, width = -1, height = -1;
-  bool operator==(const Geometry&) const = default;
-};
+using testing_support::XWindowGeometry;
 
-std::ostream& operator<<(std::ostream& out, const Geometry& g) {
-  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-}
-
-Geometry xWindowGeometry(const std::string& work) {
-  const std::string file = work + "/xwininfo.txt";
-  std::ofstream{file, std::ios::trunc};
-  Geometry g;
-  if (testing_support::runProcess({"xwininfo", "-name", engine::Renderer::kWindowTitle}, file) != 0) return g;
-  std::istringstream lines(readText(file));
-  for (std::string line; std::getline(lines, line);) {
-    for (auto [key, into] : {std::pair{"Absolute upper-left X:", &g.x}, std::pair{"Absolute upper-left Y:", &g.y},
-                             std::pair{"Width:", &g.width}, std::pair{"Height:", &g.height}}) {
-      if (size_t at = line.find(key); at != std::string::npos) *into = std::atoi(line.c_str() + at + std::strlen(key));
-    }
-  }
-  return g;
+XWindowGeometry windowGeometry(const std::string& work) {
+  return testing_support::xWindowGeometry({"-name", engine::Renderer::kWindowTitle}, work);
 }
 
 // A started game whose script stops at "mark NAME" + "wait-file WORK/NAME" until the
@@ -120,12 +101,21 @@ std::string journey(const std::string& work) {
          "expect-fullscreen 0\n"
          "expect-window 960 540\n" +
          stopAt("restored") +
-         // A dialog: the data repair's report, closed by its button. Once Enter activates a
-         // dialog's default button, a second dialog closed by "key Return" belongs here.
+         // Escape on the title asks whether to quit; Escape again is its "no".
+         "key Escape\n"
+         "wait 10\n"
+         "expect-text dialog/txtComment ゲームを終了しますか\n"
+         "key Escape\n"
+         "wait 10\n"
+         "expect-scene TitleScene\n"
+         // The data repair's question, its "yes" and its report, answered by Enter.
          "tapnode btnRepair\n"
          "wait 20\n"
-         "expect-text dialog/txtTitle データ修復\n"
-         "tapnode dialog/single/btnClose\n"
+         "expect-text dialog/txtComment よろしいですか\n"
+         "key Return\n"
+         "wait 10\n"
+         "expect-text dialog/txtComment データ修復が完了しました\n"
+         "key Return\n"
          "wait 10\n"
          "expect-scene TitleScene\n"
          "wait 5\n" +
@@ -191,15 +181,15 @@ TEST(WindowJourney, FullScreenADialogThePauseAndAPlayToItsResultInARealWindow) {
   RunningGame run(game, game.start(journey(work)));
 
   // F11 makes the window cover the screen and gives it its size and place back.
-  Geometry windowed, full, restored;
+  XWindowGeometry windowed, full, restored;
   for (auto [mark, seen] : {std::pair{"windowed", &windowed}, std::pair{"full", &full}, std::pair{"restored", &restored}}) {
     ASSERT_TRUE(run.reach(mark)) << game.output();
-    *seen = xWindowGeometry(work);
+    *seen = windowGeometry(work);
     run.release(mark);
   }
   EXPECT_EQ(windowed.width, 960);
   EXPECT_EQ(windowed.height, 540);
-  EXPECT_EQ(full, (Geometry{0, 0, 1280, 720}));
+  EXPECT_EQ(full, (XWindowGeometry{0, 0, 1280, 720}));
   EXPECT_EQ(restored, windowed);
 
   ASSERT_EQ(run.finish(120s), 0) << game.output();
