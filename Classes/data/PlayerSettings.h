@@ -38,6 +38,9 @@ class PlayerSettings {
   static constexpr const char* HIT_ERROR_METER = "ps_hit_error_meter";  // 0 or 1: the meter under the judge line
   // "ps_music_offset_" + music id: ms added to the judge offset for that music only.
   static constexpr const char* MUSIC_OFFSET_PREFIX = "ps_music_offset_";
+  // Texts, not integers (getText): the lane bindings (LaneBindings.h); "" = the defaults.
+  static constexpr const char* LANE_KEYS = "ps_lane_keys";  // "s,d,f,space,j,k,l"
+  static constexpr const char* LANE_PADS = "ps_lane_pads";  // seven controller controls
 
   // ---- keys kept for stored data; nothing reads them
   static constexpr const char* ROAD_POS = "ps_road_pos";
@@ -91,6 +94,9 @@ class PlayerSettings {
   static bool getParamRange(const char* key, int* min, int* max);
   void setParam(const char* key, int value);  // stores and flushes
   bool isExistParam(const char* key) const;
+  // The few text values; "" while unset.
+  std::string getText(const char* key) const;
+  void setText(const char* key, const std::string& value);  // stores and flushes
 
   int getSkinParam(const std::string& partsType) const;
   void setSkinParam(const std::string& partsType, int partId);

@@ -11,6 +11,7 @@
 #include "platform/Utils.h"
 #include "scenes/CalibrationScene.h"
 #include "scenes/GameConfigs.h"
+#include "scenes/KeyBindingScene.h"
 #include "scenes/Common.h"
 #include "sound/Sound.h"
 #include "ui/Button.h"
@@ -68,7 +69,7 @@ bool ConfigScene::init() {
   _scrollGame = _layout->getChildByName<engine::ScrollView>("scrollGame");
   _scrollSkin = _layout->getChildByName("scrollSkin");
   if (!_scrollGame || !_scrollSkin || _rowHeight <= 0.0f) return false;
-  _scrollGame->setInnerContainerSize({_scrollGame->getContentSize().width, GAME_CONFIG_COUNT * _rowHeight});
+  _scrollGame->setInnerContainerSize({_scrollGame->getContentSize().width, ROW_COUNT * _rowHeight});
   fillJudgeSeOptions();
   buildSkinTab();
   buildGameRows();
@@ -137,7 +138,7 @@ void ConfigScene::buildGameRows() {
     engine::Node* row = Utils::createCSNode(ITEM_LAYOUT);
     if (!row) continue;
     row->setAnchorPoint({0.5f, 1.0f});
-    row->setPosition(width / 2.0f, GAME_CONFIG_COUNT * _rowHeight - static_cast<float>(i) * _rowHeight);
+    row->setPosition(width / 2.0f, rowTop(i));
     if (auto* label = row->getChildByName<engine::Text>("label")) {
       label->setString(config.label);
       Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
@@ -161,6 +162,28 @@ void ConfigScene::buildGameRows() {
     }
     _scrollGame->addChild(row);
   }
+  addKeyBindingsRow();
+}
+
+float ConfigScene::rowTop(size_t index) const {
+  return static_cast<float>(ROW_COUNT) * _rowHeight - static_cast<float>(index) * _rowHeight;
+}
+
+// Under the option rows: the entry to the lane bindings, which are stored by their own screen.
+void ConfigScene::addKeyBindingsRow() {
+  engine::Node* row = Utils::createCSNode(KEY_BINDINGS_ROW_LAYOUT);
+  if (!row) return;
+  row->setName(KEY_BINDINGS_ROW);
+  row->setAnchorPoint({0.5f, 1.0f});
+  row->setPosition(_scrollGame->getContentSize().width / 2.0f, rowTop(GAME_CONFIG_COUNT));
+  if (auto* label = row->getChildByName<engine::Text>("label")) Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
+  if (auto* open = row->getChildByName<engine::Widget>(KEY_BINDINGS_BUTTON))
+    open->addClickEventListener([this](engine::Ref*) { openKeyBindings(); });
+  _scrollGame->addChild(row);
+}
+
+void ConfigScene::openKeyBindings() {
+  if (engine::Scene* scene = KeyBindingScene::createScene()) engine::Director::getInstance()->pushScene(scene);
 }
 
 void ConfigScene::wireButtons() {

@@ -1,13 +1,15 @@
 // ConfigScene.h: the settings screen, pushed over the music select screen. The game
 // tab edits the play options (stored only by the back button); the skin tab chooses a
 // theme or one part per skin part type (stored at each tap). The header's calibration
-// button pushes the calibration screen. Without a working
+// button pushes the calibration screen; the game tab's last row opens the lane
+// bindings (KeyBindingScene). Without a working
 // audio output a short notice in the header says the game runs silently. Main thread only.
 #pragma once
 
 #include "base/Layer.h"
 #include "base/RefPtr.h"
 #include "layout/Timeline.h"
+#include "scenes/GameConfigs.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ class ConfigScene : public engine::Layer {
   void resetAllParams();  // every game-tab row to its default, nothing stored
   void back();            // saves, then pops this screen
   void openCalibration();  // pushes the calibration screen over this one
+  void openKeyBindings();  // pushes the lane bindings over this one
   void showGameTab();
   void showSkinTab();
   void selectPartsType(const std::string& type);  // one of PARTS_TYPES
@@ -55,6 +58,10 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* DROPDOWN_LAYOUT = "res/config/thumbnailList.csb";
   static constexpr const char* THEME_LAYOUT = "res/config/thumbTheme.csb";
   static constexpr const char* PARTS_LAYOUT = "res/config/thumbParts.csb";
+  static constexpr const char* KEY_BINDINGS_ROW_LAYOUT = "res/config/keyBindingsRow.csb";
+  static constexpr const char* KEY_BINDINGS_ROW = "keyBindings";  // the row's name in "scrollGame"
+  static constexpr const char* KEY_BINDINGS_BUTTON = "btnKeyBindings";
+  static constexpr size_t ROW_COUNT = GAME_CONFIG_COUNT + 1;  // the options and the bindings' entry
   // Shown in the header when the sound engine found no working audio output.
   static constexpr const char* SOUND_NOTICE = "txtSoundNotice";
   static constexpr const char* SOUND_NOTICE_TEXT = "サウンド出力を利用できません\n音なしで動作しています";
@@ -66,6 +73,8 @@ class ConfigScene : public engine::Layer {
   void fillJudgeSeOptions();
   void buildSkinTab();
   void buildGameRows();
+  void addKeyBindingsRow();
+  float rowTop(size_t index) const;  // y of row index's top in the scroll view's inner container
   void wireButtons();
   void addSoundNotice();
   engine::Node* findRow(const char* key) const;

@@ -1,7 +1,9 @@
 // DesktopBackend.h: the desktop face of the engine: opens the renderer (a
 // window, or offscreen for --headless and when there is no display), draws
 // the Director's running scene every frame, and turns SDL events into touches
-// for the touch dispatcher and lifecycle calls on the Application.
+// for the touch dispatcher and lifecycle calls on the Application. Game
+// controllers and joysticks are read when SDL's joystick subsystem starts
+// (without it the game plays on without them).
 // Options it reads: --font, --lane-keys, --headless, and its own
 // --screenshot FRAME:PATH (repeatable), registered with addOptions.
 // Main thread only.
@@ -38,6 +40,11 @@ class DesktopBackend {
   SceneDrawer& drawer() { return _drawer; }
   DesktopInput& input() { return _input; }
 
+  // The player's lane keys, used unless --lane-keys or KORUMELI_LANE_KEYS gave keys for
+  // this run, which win; false when they did (and the given keys stay).
+  bool setStoredLaneKeys(const LaneKeys::Keys& keys);
+  bool laneKeysGiven() const { return _laneKeysGiven; }
+
  private:
   bool pump();  // one batch of SDL events; false when the window was closed
 
@@ -46,6 +53,8 @@ class DesktopBackend {
   DesktopInput _input;
   Application* _app = nullptr;
   bool _eventsInitialised = false;
+  bool _joysticksInitialised = false;
+  bool _laneKeysGiven = false;
 };
 
 }  // namespace engine

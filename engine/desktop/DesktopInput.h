@@ -3,7 +3,11 @@
 // the smallest free id from 1 up; lane key k is touch 1000 + k, pressed and
 // released at the screen point of lane k on the judge line, so keyboard play
 // is judged exactly like touch play. Escape (and the Android back key) is the
-// back action; minimising or losing the focus sends the game to the background
+// back action. Controller controls bound to a lane (LanePads) press and release the
+// same lane touch through the same path as its key, so they are judged alike; a lane
+// held by both its key and its control is let go when the last of them is. While a
+// binding is captured, key and controller presses go to the capture instead.
+// Minimising or losing the focus sends the game to the background
 // (cancelling every touch held) and coming back brings it to the foreground.
 // Files dropped onto the window go to the drop sink, one call per drop.
 // Main thread only.
@@ -17,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/ControllerInput.h"
 #include "desktop/LaneKeys.h"
+#include "desktop/LanePads.h"
 #include "input/Touch.h"
 #include "render/Viewport.h"
 
@@ -29,6 +35,14 @@ enum class InputAction { Back, Background, Foreground, Quit };
 
 // Submit is Enter: a focused field's end of input, else a dialog's default button.
 enum class TextEdit { Insert, Backspace, Submit };
+
+// What a binding capture heard: a key, a controller control, or Escape (cancel).
+struct bind_input_t {
+  enum class Kind { Key, Pad, Cancel };
+  Kind kind = Kind::Cancel;
+  SDL_Keycode key = SDLK_UNKNOWN;  // Key
+  pad_control_t pad;               // Pad
+};
 
 class DesktopInput {
  public:
@@ -42,6 +56,7 @@ class DesktopInput {
   using TextSink = std::function<void(TextEdit, const std::string&)>;  // Insert carries UTF-8 text
   using WheelSink = std::function<void(Point2 at, float dy)>;           // design point under the mouse
   using DropSink = std::function<void(const std::vector<std::string>& paths)>;  // in the order dropped
+  using CaptureSink = std::function<void(const bind_input_t&)>;
 
   DesktopInput();
 
@@ -62,6 +77,15 @@ class DesktopInput {
   // (mouse coordinates), 0 when they equal the viewport's output pixels.
   void setViewport(const Viewport& viewport, int windowWidth = 0, int windowHeight = 0);
   void setLaneKeys(const LaneKeys::Keys& keys) { _laneKeys = keys; }
+  const LaneKeys::Keys& laneKeys() const { return _laneKeys; }
+  void setLanePads(const LanePads::Bindings& pads) { _lanePads = pads; }
+  const LanePads::Bindings& lanePads() const { return _lanePads; }
+  // While a sink is set, every key press (Escape as Cancel) and every controller press
+  // goes to it and plays no lane and acts nothing; releases of held lanes still end
+  // them. Mouse, fingers, window and text events go on as usual. Null ends the capture.
+  void setCaptureSink(CaptureSink sink) { _captureSink = std::move(sink); }
+  bool isCapturing() const { return static_cast<bool>(_captureSink); }
+  ControllerInput& controllers() { return _controllers; }
   // Design coordinates of the seven lane centres on the judge line. The game knows
   // where its lanes are and sets them; until it does, all lie at the design origin.
   void setLanePoints(const LanePoints& points) { _lanePoints = points; }
@@ -81,6 +105,11 @@ class DesktopInput {
   bool handleMouse(const SDL_Event& event);
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
+  bool captureKey(const SDL_Event& event);  // true when the capture took the event
+  bool handleController(const SDL_Event& event);
+  // The one way a lane is pressed and released, by its key and its controls alike.
+  enum LaneHolder : uint8_t { kHeldByKey = 1, kHeldByPad = 2 };
+  void pressLane(size_t lane, LaneHolder holder, bool down);
   bool handleEnter(const SDL_Event& event);
   bool handlePaste(const SDL_Event& event);  // only while a text field is focused
   bool handleWindow(const SDL_Event& event);
@@ -104,7 +133,10 @@ class DesktopInput {
   bool _mouseDown = false;
   Point2 _mouseAt;
   std::map<SDL_FingerID, std::pair<int, Point2>> _fingers;  // SDL finger -> our id, last point
-  std::array<bool, LaneKeys::kLaneCount> _lanesHeld{};
+  LanePads::Bindings _lanePads{};
+  ControllerInput _controllers;
+  CaptureSink _captureSink;
+  std::array<uint8_t, LaneKeys::kLaneCount> _laneHolders{};  // LaneHolder bits
   bool _inBackground = false;
   bool _textActive = false;
 };

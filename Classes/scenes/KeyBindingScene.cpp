@@ -1,0 +1,215 @@
+// KeyBindingScene.cpp: the lanes' rows, the capture of a key or control, conflicts and reset.
+#include "scenes/KeyBindingScene.h"
+
+#include <cstdio>
+
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "desktop/DesktopBackend.h"
+#include "input/KeyboardListener.h"
+#include "input/TouchDispatcher.h"
+#include "platform/Utils.h"
+#include "ui/Text.h"
+#include "ui/Widget.h"
+
+namespace {
+
+constexpr const char* kWaitingText = "レーン %d に割り当てるキーかボタンを押してください（Esc でキャンセル）";
+constexpr const char* kCancelledText = "キーの割り当てをキャンセルしました";
+constexpr const char* kBoundText = "レーン %d に「%s」を割り当てました";
+constexpr const char* kKeyTakenText = "「%2$s」はすでにレーン %1$d に割り当てられています";
+constexpr const char* kPadTakenText = "このボタンはすでにレーン %d に割り当てられています";
+constexpr const char* kNotBindableText = "このキーは割り当てられません";
+constexpr const char* kResetText = "初期設定に戻しました";
+constexpr const char* kNoInputText = "この画面ではキーを受け付けられません";
+constexpr const char* kGivenText = "--lane-keys / KORUMELI_LANE_KEYS の指定がこの実行では優先されます";
+constexpr const char* kNoPadText = "—";
+constexpr const char* kButtonText = "ボタン %d";
+constexpr const char* kAxisPlusText = "軸 %d ＋";
+constexpr const char* kAxisMinusText = "軸 %d −";
+constexpr const char* kHatText = "ハット %d %s";
+
+// Every pattern takes a number, then maybe a text; one that names the text first does so
+// by position ("%2$s ... %1$d"), so a translation may put them in its own order.
+std::string format(const char* pattern, int number, const std::string& text = "") {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern, number, text.c_str());
+  return buffer;
+}
+
+engine::DesktopInput* desktopInput() {
+  engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
+  return backend ? &backend->input() : nullptr;
+}
+
+std::string textAt(engine::Node* root, const char* path) {
+  auto* label = root ? root->getChildByPath<engine::Text>(path) : nullptr;
+  return label ? label->getString() : "";
+}
+
+void setTextAt(engine::Node* root, const char* path, const std::string& text) {
+  if (auto* label = root ? root->getChildByPath<engine::Text>(path) : nullptr) label->setString(text);
+}
+
+}  // namespace
+
+engine::Scene* KeyBindingScene::createScene() {
+  engine::Scene* scene = engine::Scene::create();
+  KeyBindingScene* layer = create();
+  if (!scene || !layer) return nullptr;
+  scene->addChild(layer);
+  return scene;
+}
+
+KeyBindingScene* KeyBindingScene::create() {
+  auto* scene = new KeyBindingScene();
+  return engine::finishCreate(scene, scene->init());
+}
+
+bool KeyBindingScene::init() {
+  if (!Layer::init()) return false;
+  _layout = Utils::createCSNode(LAYOUT);
+  if (!_layout) return false;
+  addChild(_layout);
+  wireButtons();
+  setTextAt(_layout, "txtNotice", LaneBindings::keysGivenForRun() ? kGivenText : "");
+  refresh();
+  return true;
+}
+
+void KeyBindingScene::onExit() {
+  endCapture();
+  Layer::onExit();
+}
+
+void KeyBindingScene::wireButtons() {
+  auto onClick = [this](const std::string& path, std::function<void()> action) {
+    if (auto* button = _layout->getChildByPath<engine::Widget>(path))
+      button->addClickEventListener([action = std::move(action)](engine::Ref*) { action(); });
+  };
+  onClick("btnBack", [this] { back(); });
+  onClick("btnReset", [this] { resetBindings(); });
+  for (int lane = 0; lane < engine::LaneKeys::kLaneCount; ++lane)
+    onClick("lane" + std::to_string(lane + 1) + "/btnBind", [this, lane] { startCapture(lane); });
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [this](engine::KeyCode key) {
+    if (key == engine::KeyCode::Back) back();  // a capture hears Escape itself
+  };
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
+}
+
+engine::Node* KeyBindingScene::laneRow(int lane) const {
+  return _layout->getChildByName("lane" + std::to_string(lane + 1));
+}
+
+void KeyBindingScene::startCapture(int lane) {
+  if (lane < 0 || lane >= engine::LaneKeys::kLaneCount) return;
+  engine::DesktopInput* input = desktopInput();
+  if (!input) {
+    setMessage(kNoInputText);
+    return;
+  }
+  _captureLane = lane;
+  input->setCaptureSink([this](const engine::bind_input_t& heard) { captured(heard); });
+  setMessage(format(kWaitingText, lane + 1));
+}
+
+void KeyBindingScene::cancelCapture() {
+  if (_captureLane < 0) return;
+  endCapture();
+  setMessage(kCancelledText);
+}
+
+void KeyBindingScene::endCapture() {
+  _captureLane = -1;
+  if (engine::DesktopInput* input = desktopInput()) input->setCaptureSink(nullptr);
+}
+
+void KeyBindingScene::captured(const engine::bind_input_t& heard) {
+  const int lane = _captureLane;
+  if (lane < 0) return;
+  switch (heard.kind) {
+    case engine::bind_input_t::Kind::Cancel: cancelCapture(); return;
+    case engine::bind_input_t::Kind::Key: bindKey(lane, heard.key); return;
+    case engine::bind_input_t::Kind::Pad: bindPad(lane, heard.pad); return;
+  }
+}
+
+// A refused key leaves the capture waiting, so the player can press another at once.
+void KeyBindingScene::bindKey(int lane, SDL_Keycode key) {
+  if (!LaneBindings::isBindable(key)) {
+    setMessage(kNotBindableText);
+    return;
+  }
+  LaneBindings::Keys keys = LaneBindings::storedKeys();
+  const int taken = LaneBindings::laneOf(keys, key);
+  if (taken >= 0 && taken != lane) {
+    setMessage(format(kKeyTakenText, taken + 1, keyName(key)));
+    return;
+  }
+  keys[static_cast<size_t>(lane)] = key;
+  endCapture();
+  LaneBindings::storeKeys(keys);
+  refresh();
+  setMessage(format(kBoundText, lane + 1, keyName(key)));
+}
+
+void KeyBindingScene::bindPad(int lane, const engine::pad_control_t& pad) {
+  LaneBindings::Pads pads = LaneBindings::storedPads();
+  const int taken = LaneBindings::laneOf(pads, pad);
+  if (taken >= 0 && taken != lane) {
+    setMessage(format(kPadTakenText, taken + 1));
+    return;
+  }
+  pads[static_cast<size_t>(lane)] = pad;
+  endCapture();
+  LaneBindings::storePads(pads);
+  refresh();
+  setMessage(format(kBoundText, lane + 1, padName(pad)));
+}
+
+void KeyBindingScene::resetBindings() {
+  endCapture();
+  LaneBindings::reset();
+  refresh();
+  setMessage(kResetText);
+}
+
+void KeyBindingScene::back() {
+  endCapture();
+  engine::Director::getInstance()->popScene();
+}
+
+void KeyBindingScene::refresh() {
+  // The keys in force are the ones a press plays with, the given ones included.
+  const LaneBindings::Keys keys = LaneBindings::keysInForce();
+  const LaneBindings::Pads pads = LaneBindings::storedPads();
+  for (int lane = 0; lane < engine::LaneKeys::kLaneCount; ++lane) {
+    engine::Node* row = laneRow(lane);
+    setTextAt(row, "txtKey", keyName(keys[static_cast<size_t>(lane)]));
+    const engine::pad_control_t& pad = pads[static_cast<size_t>(lane)];
+    setTextAt(row, "txtPad", pad.isSet() ? padName(pad) : kNoPadText);
+  }
+}
+
+void KeyBindingScene::setMessage(const std::string& text) { setTextAt(_layout, "txtMessage", text); }
+std::string KeyBindingScene::getMessage() const { return textAt(_layout, "txtMessage"); }
+std::string KeyBindingScene::getNotice() const { return textAt(_layout, "txtNotice"); }
+std::string KeyBindingScene::getKeyText(int lane) const { return textAt(laneRow(lane), "txtKey"); }
+std::string KeyBindingScene::getPadText(int lane) const { return textAt(laneRow(lane), "txtPad"); }
+
+std::string KeyBindingScene::keyName(SDL_Keycode key) { return SDL_GetKeyName(key); }
+
+std::string KeyBindingScene::padName(const engine::pad_control_t& pad) {
+  switch (pad.kind) {
+    case engine::pad_control_t::Kind::None: return kNoPadText;
+    case engine::pad_control_t::Kind::Button: return format(kButtonText, pad.index + 1);
+    case engine::pad_control_t::Kind::Axis: return format(pad.direction > 0 ? kAxisPlusText : kAxisMinusText, pad.index + 1);
+    case engine::pad_control_t::Kind::Hat: {
+      const char* arrow = pad.direction == SDL_HAT_UP ? "↑" : pad.direction == SDL_HAT_RIGHT ? "→"
+                          : pad.direction == SDL_HAT_DOWN ? "↓" : "←";
+      return format(kHatText, pad.index + 1, arrow);
+    }
+  }
+  return kNoPadText;
+}
