@@ -66,6 +66,11 @@ KeyBindingScene* KeyBindingScene::create() {
   return engine::finishCreate(scene, scene->init());
 }
 
+// A screen made but never shown has no onExit: its capture must not outlive it.
+KeyBindingScene::~KeyBindingScene() {
+  if (_captureLane >= 0) endCapture();
+}
+
 bool KeyBindingScene::init() {
   if (!Layer::init()) return false;
   _layout = Utils::createCSNode(LAYOUT);

@@ -24,6 +24,7 @@ class KeyBindingScene : public engine::Layer {
 
   static engine::Scene* createScene();
   static KeyBindingScene* create();
+  ~KeyBindingScene() override;
   bool init() override;
   void onExit() override;
 
