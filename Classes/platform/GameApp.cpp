@@ -88,6 +88,7 @@ void GameApp::registerOptions(engine::CommandLine& commandLine) {
   commandLine.addOption("autoplay", "", "the game presses every note itself");
   commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds",
                         CommandLine::wholeNumber(-10000, 10000));
+  commandLine.addOption("record-wav", "PATH", "with --headless: write everything the sound engine mixes to a WAVE file");
   commandLine.addOption("verbose", "", "print the log's trace lines here too (they always go to korumeli.log)");
 }
 
@@ -162,6 +163,10 @@ void GameApp::setupSound() {
   sound::Sound::getInstance()->initialize(&format, getOptions().headless ? sound::E_SOUND_DEVICE_VIRTUAL
                                                                         : sound::E_SOUND_DEVICE_SDL);
   _soundStarted = true;
+  if (const std::string wav = getOptions().getGameOption("record-wav"); !wav.empty()) {
+    sound::SoundDeviceVirtual* device = sound::Sound::getInstance()->getVirtualDevice();
+    if (!device || !device->startWavOutput(wav)) NativeBridgeAndroid::log("SOUND: cannot write %s", wav.c_str());
+  }
   registerCommonSounds();
 }
 

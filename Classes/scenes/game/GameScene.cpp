@@ -27,6 +27,7 @@
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
 #include "scenes/game/PlayFieldGeometry.h"
+#include "scenes/game/PlayKeysounds.h"
 #include "scenes/game/SequenceObject.h"
 #include "sound/SoundManager.h"
 
@@ -139,9 +140,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   // moved into the hand-off, which the loader always posts and which runs (or is
   // dropped) on the main thread, so the count never changes on the loader thread.
   std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey, local = music.local,
+               difficulty = PlayData::getInstance()->getDifficulty(),
                work = engine::MainThreadQueue::beginOutsideWork()]() mutable {
     updateSkinDirectory();
-    auto data = local ? MusicGameData::createFromLibrary(*local) : MusicGameData::create(fileName, key);
+    auto data = local ? MusicGameData::createFromLibrary(*local, difficulty) : MusicGameData::create(fileName, key);
     engine::Scheduler::performFunctionInMainThread([self = std::move(self), data, work]() {
       if (self->_state == State::LOADING) {
         self->musicGameData = data;
@@ -174,6 +176,7 @@ void GameScene::refuse(const std::string& reason) {
   _failure = reason;
   playing = false;
   musicGameData.reset();
+  _keysounds.reset();
   // Nothing half-built stays behind.
   for (engine::Node* node : {loadingLayout, gameLayout, static_cast<engine::Node*>(camera)}) {
     if (node) node->removeFromParent();
@@ -196,6 +199,7 @@ void GameScene::dispatchThreadCallbacks() {
   buildCamera();
   auto chart = musicGameData->getSequenceData();
   if (!buildField(chart, difficulty)) return;
+  prepareKeysounds();
   buildJudge();
   startReadyTelop(chart, difficulty);
 }
@@ -261,6 +265,11 @@ bool GameScene::buildField(const std::shared_ptr<SequenceData>& chart, int diffi
   return true;
 }
 
+void GameScene::prepareKeysounds() {
+  if (!musicGameData->keysounds) return;
+  _keysounds = std::make_unique<PlayKeysounds>(musicGameData->keysounds, musicGameData->backgroundCues);
+}
+
 void GameScene::buildJudge() {
   Judge::context_t context;
   context.noteNum = noteNum;
@@ -268,7 +277,15 @@ void GameScene::buildJudge() {
   context.currentTime = [this]() { return getCurrentTime(); };
   context.isPlaying = [this]() { return playing; };
   context.conditionRate = &conditionRate;
-  context.judgeSe = judgeSeManager;
+  // A chart that brings its own sounds for its notes is heard as its maker meant it: the
+  // game's judge sounds on top would double every hit (BMS players turn them off too).
+  const bool ownSounds = _keysounds && _keysounds->hasSounds();
+  context.judgeSe = ownSounds ? nullptr : judgeSeManager;
+  if (ownSounds) {
+    context.onJudged = [this](const sequence_t& event, JUDGE grade) {
+      if (_keysounds) _keysounds->onJudged(event, grade);
+    };
+  }
   judge = Judge::create(context);
   addChild(judge);
   _playWide.placeLaneKeys();  // where this judge sees the lanes
@@ -278,6 +295,12 @@ void GameScene::buildJudge() {
 void GameScene::startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty) {
   setCameraMask(PLAY_CAMERA_MASK, true);
   if (_autoPlay) _autoPlayer = std::make_unique<AutoPlayer>(chart, difficulty, _autoPlayOffset);
+  if (_keysounds) {
+    // The cues sit on the music's frames: handed over now, they sound from its first block.
+    const auto* notes = chart->getEventList(difficulty);
+    _keysounds->start(musicGameData->bgmSource, notes && *notes ? **notes : SequenceData::EventList(), _autoPlay,
+                      MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
+  }
   bgmTime = 0;
   scheduleUpdate();
   ended = false;
@@ -392,6 +415,7 @@ void GameScene::nextScene(const std::string& name) {
   _state = State::LEAVING;
   playing = false;
   musicGameData.reset();
+  _keysounds.reset();  // its voices stop with the music
   engine::Director::getInstance()->purgeCachedData();
   scheduleOnce(
       [this, name](float) {

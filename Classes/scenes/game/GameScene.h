@@ -24,6 +24,7 @@ class Scene;
 class AutoPlayer;
 class Judge;
 class JudgeSeManager;
+class PlayKeysounds;
 
 class GameScene : public engine::Layer, public PlayFieldSource, public PlayFieldHost {
  public:
@@ -97,6 +98,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   ConditionRate* getConditionRate() { return &conditionRate; }
   const std::shared_ptr<MusicGameData>& getMusicGameData() const { return musicGameData; }
   PlayField* getPlayField() const { return _playField.get(); }
+  const PlayKeysounds* getKeysounds() const { return _keysounds.get(); }
 
  private:
   // The hand-off's steps, in their order.
@@ -106,6 +108,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void stopMenuSound();
   void buildCamera();
   bool buildField(const std::shared_ptr<SequenceData>& chart, int difficulty);  // false when refused
+  void prepareKeysounds();
   void buildJudge();
   void startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty);
 
@@ -135,6 +138,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   std::unique_ptr<PlayField> _playField;
   PlayWideState _playWide;  // restored on every way out of the play
   std::unique_ptr<AutoPlayer> _autoPlayer;
+  std::unique_ptr<PlayKeysounds> _keysounds;  // a keysounded chart's; null for any other
   bool _autoPlay = false;
   int _autoPlayOffset = 0;
   bool _started = false;  // the music has been started once
