@@ -1,0 +1,129 @@
+// BenchCatalogue.cpp: the generated catalogue of the select screen's benchmarks.
+#include "BenchCatalogue.h"
+
+#include <cstdint>
+#include <string>
+
+#include "data/ArtistInfo.h"
+#include "data/MusicInfo.h"
+#include "data/MusicNode.h"
+
+namespace bench_support {
+
+namespace {
+
+constexpr int kArtists = 300;
+
+struct Lcg {
+  uint32_t state = 7919u;
+  uint32_t next(uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  }
+};
+
+struct word_t {
+  const char* text;
+  const char* reading;
+};
+
+const word_t kLatin[] = {
+    {"Star", "すたー"},     {"Light", "らいと"},    {"Dream", "どりーむ"},   {"Night", "ないと"},
+    {"Blue", "ぶるー"},     {"Summer", "さまー"},   {"Rain", "れいん"},      {"Heart", "はーと"},
+    {"Sky", "すかい"},      {"Fire", "ふぁいあ"},   {"Moon", "むーん"},      {"Shine", "しゃいん"},
+    {"Echo", "えこー"},     {"Future", "ふゅーちゃー"}, {"Memory", "めもりー"}, {"Wings", "うぃんぐす"},
+    {"Over", "おーばー"},   {"Rainbow", "れいんぼー"}, {"Ocean", "おーしゃん"}, {"Dreams", "どりーむす"},
+    {"Love", "らぶ"},       {"Days", "でいず"},     {"Story", "すとーりー"},  {"Eternal", "えたーなる"},
+};
+const word_t kJapanese[] = {
+    {"桜", "さくら"},     {"夜空", "よぞら"},   {"星", "ほし"},       {"恋", "こい"},
+    {"花火", "はなび"},   {"未来", "みらい"},   {"約束", "やくそく"}, {"風", "かぜ"},
+    {"月", "つき"},       {"夢", "ゆめ"},       {"雨", "あめ"},       {"光", "ひかり"},
+    {"空", "そら"},       {"海", "うみ"},       {"心", "こころ"},     {"君", "きみ"},
+    {"メロディ", "めろでぃ"}, {"ダンス", "だんす"}, {"ライト", "らいと"}, {"ワールド", "わーるど"},
+    {"さよなら", "さよなら"}, {"ありがとう", "ありがとう"}, {"キラキラ", "きらきら"}, {"うた", "うた"},
+};
+const word_t kJoins[] = {{"の", "の"}, {"と", "と"}, {"に", "に"}, {"", ""}};
+const word_t kFamily[] = {{"青山", "あおやま"}, {"佐藤", "さとう"}, {"星野", "ほしの"},  {"月島", "つきしま"},
+                          {"桜井", "さくらい"}, {"高橋", "たかはし"}, {"水瀬", "みなせ"}, {"白石", "しらいし"}};
+const word_t kGiven[] = {{"葵", "あおい"}, {"蓮", "れん"}, {"陽菜", "ひな"}, {"奏", "かなで"},
+                         {"凛", "りん"}, {"湊", "みなと"}, {"結衣", "ゆい"}, {"悠", "はるか"}};
+const word_t kHandles[] = {{"DJ ", "でぃーじぇい "}, {"", ""}, {"MC ", "えむしー "}, {"", ""}};
+
+template <size_t N>
+const word_t& pick(Lcg& rng, const word_t (&words)[N]) {
+  return words[rng.next(N)];
+}
+
+void addArtists(Lcg& rng) {
+  for (int a = 1; a <= kArtists; ++a) {
+    artist_info_t artist;
+    artist.artist_id = a;
+    if (a % 3 == 0) {  // a Latin handle
+      const word_t& handle = pick(rng, kHandles);
+      const word_t& word = pick(rng, kLatin);
+      artist.artist_name = std::string(handle.text) + word.text + std::to_string(a);
+      artist.artist_name_kana = std::string(handle.reading) + word.reading;
+    } else {
+      const word_t& family = pick(rng, kFamily);
+      const word_t& given = pick(rng, kGiven);
+      artist.artist_name = std::string(family.text) + (a % 2 ? "\u3000" : " ") + given.text;
+      artist.artist_name_kana = std::string(family.reading) + " " + given.reading;
+    }
+    ArtistInfo::getInstance()->addArtistInfo(&artist);
+  }
+}
+
+// A title of one to three words: Latin, Japanese, or both; now and then in capitals,
+// in full-width letters or with half-width katakana, as catalogues of many sources are.
+void title(Lcg& rng, music_info_t& music) {
+  const uint32_t kind = rng.next(10);
+  if (kind < 4) {
+    const word_t& a = pick(rng, kLatin);
+    const word_t& b = pick(rng, kLatin);
+    music.title = std::string(a.text) + " " + b.text;
+    music.title_kana = std::string(a.reading) + " " + b.reading;
+    if (kind == 0) music.title += " (Remix)";
+  } else if (kind < 8) {
+    const word_t& a = pick(rng, kJapanese);
+    const word_t& join = pick(rng, kJoins);
+    const word_t& b = pick(rng, kJapanese);
+    music.title = std::string(a.text) + join.text + b.text;
+    music.title_kana = std::string(a.reading) + join.reading + b.reading;
+  } else if (kind == 8) {
+    const word_t& a = pick(rng, kJapanese);
+    const word_t& b = pick(rng, kLatin);
+    music.title = std::string(a.text) + " " + b.text;
+    music.title_kana = std::string(a.reading) + " " + b.reading;
+  } else {
+    static const char* const kOdd[] = {"ＬＯＶＥ ＳＯＮＧ", "ﾒﾛﾃﾞｨ", "DREAM ON", "ｻｸﾗ ｻｸﾗ"};
+    static const char* const kOddReading[] = {"らぶそんぐ", "めろでぃ", "どりーむおん", "さくらさくら"};
+    const uint32_t k = rng.next(4);
+    music.title = kOdd[k];
+    music.title_kana = kOddReading[k];
+  }
+}
+
+}  // namespace
+
+void fillBenchCatalogue(int count) {
+  MusicInfo::getInstance()->clear();
+  ArtistInfo::getInstance()->clear();
+  Lcg rng;
+  addArtists(rng);
+  for (int i = 0; i < count; ++i) {
+    music_info_t music;
+    music.id = 1000 + i;
+    music.user_id = 1 + static_cast<int32_t>(rng.next(kArtists));
+    title(rng, music);
+    music.artist_name = ArtistInfo::getInstance()->getInfo(music.user_id)->artist_name;
+    music.level_normal = 1 + static_cast<int32_t>(rng.next(8));
+    music.level_hard = 6 + static_cast<int32_t>(rng.next(10));
+    music.new_order = static_cast<int32_t>(rng.next(500));
+    music.bpm = "150";
+    MusicInfo::getInstance()->addMusicInfo(&music);
+  }
+  MusicNode::setup();
+}
+
+}  // namespace bench_support

@@ -1,0 +1,180 @@
+// SelectBench.cpp: the music select screen with a folder of 100 or 10,000 musics, headless:
+// frames while the first list coasts after a fling (one flick of the finger every 60
+// frames, alternately up and down), drawn offscreen and not; the screen's creation at that
+// folder with its first frame, and the switch to that folder from the artist folder.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "BenchCatalogue.h"
+#include "BuildSettings.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "data/ArtistInfo.h"
+#include "data/MusicInfo.h"
+#include "input/TouchDispatcher.h"
+#include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
+#include "platform/NativeBridgeAndroid.h"
+#include "render/Renderer.h"
+#include "render/SceneDrawer.h"
+#include "render/WidgetDrawing.h"
+#include "scenes/MusicListController.h"
+#include "scenes/MusicListItemManager.h"
+#include "scenes/SelectScene.h"
+#include "scenes/game/PlayData.h"
+#include "support/TestPaths.h"
+#include "ui/ScrollView.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFlingEvery = 60;  // frames
+
+// The game's resources, a fresh store, the catalogue, and the offscreen renderer drawing
+// every frame of the director.
+class SelectBenchScreen {
+ public:
+  SelectBenchScreen(int musics, bool drawn) {
+    NativeBridgeAndroid::setFileEnabled(false);
+    const std::string dir = testing_support::makeTempDir("bench_select");
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(dir + "/");
+    const std::string source = build_settings::SOURCE_RESOURCES_DIR, built = build_settings::BUILD_RESOURCES_DIR;
+    files->setSearchPaths({source + "/", source + "/res/", built + "/", built + "/res/"});
+    engine::KeyValueStore::getInstance()->open(dir + "/store.db");
+    bench_support::fillBenchCatalogue(musics);
+    engine::RendererConfig config;
+    config.headless = true;
+    _drawn = drawn && _renderer.init(config);
+    if (_drawn) {
+      engine::WidgetDrawing::install(_drawer);
+      _drawer.install(*engine::Director::getInstance());
+    }
+  }
+  ~SelectBenchScreen() {
+    engine::Director::getInstance()->end();
+    engine::AutoreleasePool::getInstance().drain();
+    if (_drawn) {
+      _drawer.uninstall();
+      _renderer.shutdown();
+    }
+    PlayData::releaseInstance();
+    MusicInfo::getInstance()->clear();
+    ArtistInfo::getInstance()->clear();
+    MusicNode::setup();
+  }
+  bool drawn() const { return _drawn; }
+
+  // Runs a new select screen at path; null when it cannot be made.
+  static SelectScene* open(const std::string& path) {
+    PlayData::getInstance()->setBrowserPath(path);
+    engine::Scene* scene = SelectScene::createScene();
+    if (!scene) return nullptr;
+    auto* director = engine::Director::getInstance();
+    if (director->getRunningScene())
+      director->replaceScene(scene);
+    else
+      director->runWithScene(scene);
+    frame();
+    return SelectScene::s_instance;
+  }
+  static void frame() { engine::Director::getInstance()->mainLoop(kFrame); }
+
+ private:
+  engine::Renderer _renderer;
+  engine::SceneDrawer _drawer{_renderer};
+  bool _drawn = false;
+};
+
+void touch(engine::TouchPhase phase, float x, float y) {
+  engine::TouchEvent event;
+  event.phase = phase;
+  event.touches.push_back({0, x, y});
+  engine::Director::getInstance()->getTouchDispatcher()->dispatch(event);
+}
+
+// A flick over the list: three frames of a fast drag, then the release.
+void fling(bool up) {
+  const float step = up ? 60.0f : -60.0f;
+  float y = up ? 100.0f : 300.0f;
+  touch(engine::TouchPhase::Began, 600, y);
+  for (int i = 0; i < 3; ++i) {
+    SelectBenchScreen::frame();
+    y += step;
+    touch(engine::TouchPhase::Moved, 600, y);
+  }
+  touch(engine::TouchPhase::Ended, 600, y);
+}
+
+void scroll(benchmark::State& state, bool drawn) {
+  const int musics = static_cast<int>(state.range(0));
+  SelectBenchScreen screen(musics, drawn);
+  SelectScene* select = SelectBenchScreen::open("new");
+  if (!select || screen.drawn() != drawn) {
+    state.SkipWithError("no select screen");
+    return;
+  }
+  engine::ScrollView* list = select->getListController()->getScrollView(0);
+  const engine::Vec2 middle(0, -list->getInnerContainerSize().height / 2);
+  list->setInnerContainerPosition(middle);
+  SelectBenchScreen::frame();
+  int frames = 0;
+  bool up = true;
+  double travelled = 0;
+  for (auto _ : state) {
+    if (frames % kFlingEvery == 0) {
+      fling(up);
+      up = !up;
+    }
+    const float before = list->getInnerContainerPosition().y;
+    SelectBenchScreen::frame();
+    travelled += std::fabs(list->getInnerContainerPosition().y - before);
+    ++frames;
+  }
+  state.counters["rows"] = select->getListController()->getManager(0)->getRowCount();
+  state.counters["moved_per_frame"] = travelled / std::max(frames, 1);
+}
+// A whole frame, drawn by the software renderer as headless runs draw.
+void BM_SelectScroll(benchmark::State& state) { scroll(state, true); }
+BENCHMARK(BM_SelectScroll)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The frame's step without the draw: what the list itself costs.
+void BM_SelectScrollUpdate(benchmark::State& state) { scroll(state, false); }
+BENCHMARK(BM_SelectScrollUpdate)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_SelectOpen(benchmark::State& state) {
+  SelectBenchScreen screen(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) {
+    if (!SelectBenchScreen::open("new")) {
+      state.SkipWithError("no select screen");
+      return;
+    }
+    SelectBenchScreen::frame();  // the old screen goes
+  }
+}
+BENCHMARK(BM_SelectOpen)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SelectFolderSwitch(benchmark::State& state) {
+  SelectBenchScreen screen(static_cast<int>(state.range(0)), false);
+  SelectScene* select = SelectBenchScreen::open("new");
+  if (!select) {
+    state.SkipWithError("no select screen");
+    return;
+  }
+  MusicListController* list = select->getListController();
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->onCategoryChange("artist");
+    SelectBenchScreen::frame();
+    state.ResumeTiming();
+    list->onCategoryChange("new");
+    SelectBenchScreen::frame();
+  }
+}
+BENCHMARK(BM_SelectFolderSwitch)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
