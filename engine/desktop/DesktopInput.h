@@ -3,8 +3,10 @@
 // the smallest free id from 1 up; lane key k is touch 1000 + k, pressed and
 // released at the screen point of lane k on the judge line, so keyboard play
 // is judged exactly like touch play. Escape (and the Android back key) is the
-// back action; minimising or losing the focus sends the game to the background
-// (cancelling every touch held) and coming back brings it to the foreground.
+// back action; "/" (unless it is a lane key) and Ctrl+F are the find action
+// while no text field has the keyboard; minimising or losing the focus sends the
+// game to the background (cancelling every touch held) and coming back brings it
+// to the foreground.
 // Main thread only.
 #pragma once
 
@@ -23,7 +25,7 @@ namespace engine {
 
 class TouchDispatcher;
 
-enum class InputAction { Back, Background, Foreground, Quit };
+enum class InputAction { Back, Find, Background, Foreground, Quit };
 
 enum class TextEdit { Insert, Backspace, Submit };
 
@@ -46,7 +48,7 @@ class DesktopInput {
   void setTextSink(TextSink sink) { _textSink = std::move(sink); }
   void setWheelSink(WheelSink sink) { _wheelSink = std::move(sink); }
 
-  // Sends touches, Back (as a key press and release), typed text, Backspace,
+  // Sends touches, Back and Find (as key presses and releases), typed text, Backspace,
   // Enter and the wheel to the dispatcher, and lets its focused text field
   // switch SDL text input; the other actions (background, foreground, quit) go to `lifecycle`.
   void connect(TouchDispatcher& dispatcher, ActionSink lifecycle);

@@ -8,87 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "BenchCatalogue.h"
-#include "BuildSettings.h"
-#include "base/AutoreleasePool.h"
+#include "SelectBenchScreen.h"
 #include "base/Director.h"
-#include "base/Scene.h"
-#include "data/ArtistInfo.h"
-#include "data/MusicInfo.h"
 #include "input/TouchDispatcher.h"
-#include "platform/FileUtils.h"
-#include "platform/KeyValueStore.h"
-#include "platform/NativeBridgeAndroid.h"
-#include "render/Renderer.h"
-#include "render/SceneDrawer.h"
-#include "render/WidgetDrawing.h"
 #include "scenes/MusicListController.h"
 #include "scenes/MusicListItemManager.h"
 #include "scenes/SelectScene.h"
-#include "scenes/game/PlayData.h"
-#include "support/TestPaths.h"
 #include "ui/ScrollView.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench_support::SelectBenchScreen;
+
 constexpr int kFlingEvery = 60;  // frames
-
-// The game's resources, a fresh store, the catalogue, and the offscreen renderer drawing
-// every frame of the director.
-class SelectBenchScreen {
- public:
-  SelectBenchScreen(int musics, bool drawn) {
-    NativeBridgeAndroid::setFileEnabled(false);
-    const std::string dir = testing_support::makeTempDir("bench_select");
-    auto* files = engine::FileUtils::getInstance();
-    files->setWritablePath(dir + "/");
-    const std::string source = build_settings::SOURCE_RESOURCES_DIR, built = build_settings::BUILD_RESOURCES_DIR;
-    files->setSearchPaths({source + "/", source + "/res/", built + "/", built + "/res/"});
-    engine::KeyValueStore::getInstance()->open(dir + "/store.db");
-    bench_support::fillBenchCatalogue(musics);
-    engine::RendererConfig config;
-    config.headless = true;
-    _drawn = drawn && _renderer.init(config);
-    if (_drawn) {
-      engine::WidgetDrawing::install(_drawer);
-      _drawer.install(*engine::Director::getInstance());
-    }
-  }
-  ~SelectBenchScreen() {
-    engine::Director::getInstance()->end();
-    engine::AutoreleasePool::getInstance().drain();
-    if (_drawn) {
-      _drawer.uninstall();
-      _renderer.shutdown();
-    }
-    PlayData::releaseInstance();
-    MusicInfo::getInstance()->clear();
-    ArtistInfo::getInstance()->clear();
-    MusicNode::setup();
-  }
-  bool drawn() const { return _drawn; }
-
-  // Runs a new select screen at path; null when it cannot be made.
-  static SelectScene* open(const std::string& path) {
-    PlayData::getInstance()->setBrowserPath(path);
-    engine::Scene* scene = SelectScene::createScene();
-    if (!scene) return nullptr;
-    auto* director = engine::Director::getInstance();
-    if (director->getRunningScene())
-      director->replaceScene(scene);
-    else
-      director->runWithScene(scene);
-    frame();
-    return SelectScene::s_instance;
-  }
-  static void frame() { engine::Director::getInstance()->mainLoop(kFrame); }
-
- private:
-  engine::Renderer _renderer;
-  engine::SceneDrawer _drawer{_renderer};
-  bool _drawn = false;
-};
 
 void touch(engine::TouchPhase phase, float x, float y) {
   engine::TouchEvent event;

@@ -11,6 +11,8 @@
 #include "scenes/ConfigScene.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
+#include "scenes/MusicListItemManager.h"
+#include "scenes/MusicSearchField.h"
 #include "scenes/OtherScene.h"
 #include "scenes/Common.h"
 #include "scenes/SelectScene.h"
@@ -130,4 +132,18 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   other->getChildByName("commonDialog")->removeFromParent();
   other->getTransitionPanel()->setVisible(true);
   shoot("other-transfer");
+}
+
+// The field focused with a query typed through the text input: its results in the first
+// list, the clear button and the focus line.
+TEST_F(Screenshots, SelectWithASearchTyped) {
+  PlayData::getInstance()->setBrowserPath("new");
+  runScene(SelectScene::createScene());
+  SelectScene* select = SelectScene::s_instance;
+  ASSERT_NE(select->getSearchField(), nullptr);
+  select->getSearchField()->focus();
+  for (const char* typed : {"み", "ら", "い"}) engine::Director::getInstance()->getTouchDispatcher()->dispatchTextInput(typed);
+  EXPECT_EQ(select->getListController()->getCurrentPath(), "search");
+  EXPECT_EQ(select->getListController()->getManager(0)->getRowCount(), 2) << "a title and an artist in katakana";
+  shoot("select-search");
 }

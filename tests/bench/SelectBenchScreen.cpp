@@ -1,12 +1,23 @@
-// BenchCatalogue.cpp: the generated catalogue of the select screen's benchmarks.
-#include "BenchCatalogue.h"
+// SelectBenchScreen.cpp: the generated catalogue and the select screen of the benchmarks.
+#include "SelectBenchScreen.h"
 
 #include <cstdint>
 #include <string>
 
+#include "BuildSettings.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scene.h"
 #include "data/ArtistInfo.h"
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
+#include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
+#include "platform/NativeBridgeAndroid.h"
+#include "render/WidgetDrawing.h"
+#include "scenes/SelectScene.h"
+#include "scenes/game/PlayData.h"
+#include "support/TestPaths.h"
 
 namespace bench_support {
 
@@ -125,5 +136,51 @@ void fillBenchCatalogue(int count) {
   }
   MusicNode::setup();
 }
+
+SelectBenchScreen::SelectBenchScreen(int musics, bool drawn) {
+  NativeBridgeAndroid::setFileEnabled(false);
+  const std::string dir = testing_support::makeTempDir("bench_select");
+  auto* files = engine::FileUtils::getInstance();
+  files->setWritablePath(dir + "/");
+  const std::string source = build_settings::SOURCE_RESOURCES_DIR, built = build_settings::BUILD_RESOURCES_DIR;
+  files->setSearchPaths({source + "/", source + "/res/", built + "/", built + "/res/"});
+  engine::KeyValueStore::getInstance()->open(dir + "/store.db");
+  fillBenchCatalogue(musics);
+  engine::RendererConfig config;
+  config.headless = true;
+  _drawn = drawn && _renderer.init(config);
+  if (_drawn) {
+    engine::WidgetDrawing::install(_drawer);
+    _drawer.install(*engine::Director::getInstance());
+  }
+}
+
+SelectBenchScreen::~SelectBenchScreen() {
+  engine::Director::getInstance()->end();
+  engine::AutoreleasePool::getInstance().drain();
+  if (_drawn) {
+    _drawer.uninstall();
+    _renderer.shutdown();
+  }
+  PlayData::releaseInstance();
+  MusicInfo::getInstance()->clear();
+  ArtistInfo::getInstance()->clear();
+  MusicNode::setup();
+}
+
+SelectScene* SelectBenchScreen::open(const std::string& path) {
+  PlayData::getInstance()->setBrowserPath(path);
+  engine::Scene* scene = SelectScene::createScene();
+  if (!scene) return nullptr;
+  auto* director = engine::Director::getInstance();
+  if (director->getRunningScene())
+    director->replaceScene(scene);
+  else
+    director->runWithScene(scene);
+  frame();
+  return SelectScene::s_instance;
+}
+
+void SelectBenchScreen::frame() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
 
 }  // namespace bench_support
