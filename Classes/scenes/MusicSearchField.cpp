@@ -30,11 +30,7 @@ bool MusicSearchField::init(engine::Node* layout, MusicListController* list) {
   PlayData* play = PlayData::getInstance();
   if (isSearchPath(play->getBrowserPath())) {  // back from a play started from the results
     _field->setString(play->getSearchQuery());
-    const MusicNode::Ptr root = MusicNode::getRootNode();
-    if (root && !root->getNode(MusicSearch::KEY_SEARCH)) {  // a new tree: search it
-      MusicSearch::getInstance()->search(play->getSearchQuery());
-      _list->setupList(play->getBrowserPath(), false);
-    }
+    researchIfTreeChanged();
   } else {
     play->setSearchQuery("");
     play->setSearchReturnPath("");
@@ -55,7 +51,18 @@ bool MusicSearchField::init(engine::Node* layout, MusicListController* list) {
   // A tapped row ends the typing, as a phone's keyboard would close over the list.
   _list->setRowTapHandler([this] { leave(); });
   showMarks();
+  scheduleUpdate();
   return true;
+}
+
+void MusicSearchField::update(float) { researchIfTreeChanged(); }
+
+void MusicSearchField::researchIfTreeChanged() {
+  const MusicNode::Ptr root = MusicNode::getRootNode();
+  const PlayData* play = PlayData::getInstance();
+  if (!root || root->getNode(MusicSearch::KEY_SEARCH) || !isSearchPath(play->getBrowserPath())) return;
+  MusicSearch::getInstance()->search(play->getSearchQuery());
+  _list->setupList(play->getBrowserPath(), false);
 }
 
 void MusicSearchField::focus() {

@@ -27,6 +27,9 @@ class MusicSearchField : public engine::Node {
   void clearAndLeave();  // Escape
   bool isFocused() const;
   engine::TextField* getField() const { return _field; }
+  // A tree rebuilt while the results show (an import, a sync) has no search folder yet:
+  // the query is searched again in it.
+  void update(float dt) override;
 
   // Whether a list path shows the search folder or one of its musics.
   static bool isSearchPath(const std::string& path);
@@ -40,6 +43,7 @@ class MusicSearchField : public engine::Node {
   bool init(engine::Node* layout, MusicListController* list);
   void onQueryChanged();
   void showMarks();
+  void researchIfTreeChanged();
 
   MusicListController* _list = nullptr;
   engine::TextField* _field = nullptr;

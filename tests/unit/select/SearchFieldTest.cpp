@@ -1,6 +1,7 @@
 // SearchFieldTest.cpp: the select screen's search field through the desktop input, as a
 // player types: SDL text events, "/", Ctrl+F, Backspace, Enter and Escape, the rows a
-// query gives, the list that comes back, and the results kept through a play.
+// query gives, the list that comes back, and the results kept through a play and a
+// rebuilt tree.
 #include "SelectTestEnv.h"
 
 #include "data/MusicSearch.h"
@@ -129,7 +130,7 @@ TEST_F(SearchField, EscapeClearsTheQueryAndBringsBackThePreviousList) {
   EXPECT_EQ(list->getCurrentPath(), "artist");
 }
 
-TEST_F(SearchField, AResultOpensLikeAnyRowAndTheSearchOutlivesAPlay) {
+TEST_F(SearchField, ResultsOpenLikeAnyRowAndOutliveAPlayAndARebuiltTree) {
   open();
   tap(search->getField());
   type("ベータ");  // the artist reading べーた, typed in katakana
@@ -146,6 +147,17 @@ TEST_F(SearchField, AResultOpensLikeAnyRowAndTheSearchOutlivesAPlay) {
   EXPECT_EQ(query(), "ベータ");
   EXPECT_EQ(rows(), Names{"103"});
   EXPECT_TRUE(list->getManager(0)->getRow(0)->isSelected());
+
+  music_info_t imported;  // an import rebuilds the tree while the results show
+  imported.id = 104;
+  imported.user_id = 2;
+  imported.title = "Beta Blues";
+  imported.title_kana = "べーたぶるーす";
+  imported.new_order = 9;
+  MusicInfo::getInstance()->addMusicInfo(&imported);
+  MusicNode::setup();
+  runFrames(1);
+  EXPECT_EQ(rows(), (Names{"104", "103"}));
 
   tap(scene->getLayout()->getChildByPath(MusicSearchField::CLEAR_PATH));
   EXPECT_EQ(list->getCurrentPath(), "new") << "where the search began";
