@@ -44,7 +44,7 @@ void BM_Search(benchmark::State& state) {
   }
   MusicSearchField* search = select->getSearchField();
   engine::TextField* field = search->getField();
-  engine::TouchDispatcher* input = engine::Director::getInstance()->getTouchDispatcher();
+  engine::TouchDispatcher* input = engine::TouchDispatcher::getInstance();
   search->focus();  // which builds the index
   const std::vector<std::string> typed = keystrokes();
   size_t next = 0;

@@ -26,7 +26,7 @@ void touch(engine::TouchPhase phase, float x, float y) {
   engine::TouchEvent event;
   event.phase = phase;
   event.touches.push_back({0, x, y});
-  engine::Director::getInstance()->getTouchDispatcher()->dispatch(event);
+  engine::TouchDispatcher::getInstance()->dispatch(event);
 }
 
 // A flick over the list: three frames of a fast drag, then the release.

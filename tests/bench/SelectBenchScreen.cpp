@@ -11,13 +11,15 @@
 #include "data/ArtistInfo.h"
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
+#include "data/MusicSearch.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
-#include "render/WidgetDrawing.h"
 #include "scenes/SelectScene.h"
 #include "scenes/game/PlayData.h"
+#include "support/TestEngine.h"
 #include "support/TestPaths.h"
+#include "ui/WidgetDrawing.h"
 
 namespace bench_support {
 
@@ -165,7 +167,9 @@ SelectBenchScreen::~SelectBenchScreen() {
   PlayData::releaseInstance();
   MusicInfo::getInstance()->clear();
   ArtistInfo::getInstance()->clear();
+  MusicSearch::releaseInstance();
   MusicNode::setup();
+  testing_support::resetEngine();  // the store, the search paths and the dispatcher as new
 }
 
 SelectScene* SelectBenchScreen::open(const std::string& path) {

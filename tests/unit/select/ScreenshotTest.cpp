@@ -142,7 +142,7 @@ TEST_F(Screenshots, SelectWithASearchTyped) {
   SelectScene* select = SelectScene::s_instance;
   ASSERT_NE(select->getSearchField(), nullptr);
   select->getSearchField()->focus();
-  for (const char* typed : {"み", "ら", "い"}) engine::Director::getInstance()->getTouchDispatcher()->dispatchTextInput(typed);
+  for (const char* typed : {"み", "ら", "い"}) engine::TouchDispatcher::getInstance()->dispatchTextInput(typed);
   EXPECT_EQ(select->getListController()->getCurrentPath(), "search");
   EXPECT_EQ(select->getListController()->getManager(0)->getRowCount(), 2) << "a title and an artist in katakana";
   shoot("select-search");

@@ -5,7 +5,7 @@
 #include "SelectTestEnv.h"
 
 #include "data/MusicSearch.h"
-#include "input/DesktopInput.h"
+#include "desktop/DesktopInput.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/MusicListItem.h"
@@ -21,10 +21,10 @@ class SearchField : public SelectTestEnv {
  protected:
   void SetUp() override {
     SelectTestEnv::SetUp();
-    input.connect(*engine::Director::getInstance()->getTouchDispatcher(), nullptr);
+    input.connect(*engine::TouchDispatcher::getInstance(), nullptr);
   }
   void TearDown() override {
-    engine::Director::getInstance()->getTouchDispatcher()->setTextInputHook(nullptr);  // input goes first
+    engine::TouchDispatcher::getInstance()->setTextInputHook(nullptr);  // input goes first
     SelectTestEnv::TearDown();
   }
   void open(const std::string& browserPath = "") {
