@@ -1,6 +1,6 @@
 // SelectBench.cpp: the music select screen with a folder of 100 or 10,000 musics, headless:
 // frames while the first list coasts after a fling (one flick of the finger every 60
-// frames, alternately up and down), drawn offscreen and not; the screen's creation at that
+// frames, alternately up and down, over the same rows at either size), drawn offscreen and not; the screen's creation at that
 // folder with its first frame, and the switch to that folder from the artist folder.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "input/TouchDispatcher.h"
 #include "scenes/MusicListController.h"
+#include "scenes/MusicListItem.h"
 #include "scenes/MusicListItemManager.h"
 #include "scenes/SelectScene.h"
 #include "ui/ScrollView.h"
@@ -51,8 +52,10 @@ void scroll(benchmark::State& state, bool drawn) {
     return;
   }
   engine::ScrollView* list = select->getListController()->getScrollView(0);
-  const engine::Vec2 middle(0, -list->getInnerContainerSize().height / 2);
-  list->setInnerContainerPosition(middle);
+  // Row 40 of "new" at the middle of the window: both sizes coast over the same forty-odd
+  // musics, so they draw the same rows.
+  MusicListItemManager* rows = select->getListController()->getManager(0);
+  list->setInnerContainerPosition(engine::Vec2(0, 200 - rows->getRow(40)->getPositionY()));
   SelectBenchScreen::frame();
   int frames = 0;
   bool up = true;

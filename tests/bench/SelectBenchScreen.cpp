@@ -132,7 +132,7 @@ void fillBenchCatalogue(int count) {
     music.artist_name = ArtistInfo::getInstance()->getInfo(music.user_id)->artist_name;
     music.level_normal = 1 + static_cast<int32_t>(rng.next(8));
     music.level_hard = 6 + static_cast<int32_t>(rng.next(10));
-    music.new_order = static_cast<int32_t>(rng.next(500));
+    music.new_order = count - i;  // the first musics made lead "new", whatever the count
     music.bpm = "150";
     MusicInfo::getInstance()->addMusicInfo(&music);
   }
