@@ -1,17 +1,19 @@
 // SearchFieldTest.cpp: the select screen's search field through the desktop input, as a
 // player types: SDL text events, "/", Ctrl+F, Backspace, Enter and Escape, the rows a
 // query gives, the list that comes back, and the results kept through a play and a
-// rebuilt tree.
+// rebuilt tree; local musics found beside the server's and removed from the results.
 #include "SelectTestEnv.h"
 
 #include "data/MusicSearch.h"
 #include "desktop/DesktopInput.h"
+#include "library/LocalCatalogue.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/MusicListItem.h"
 #include "scenes/MusicListItemManager.h"
 #include "scenes/MusicSearchField.h"
 #include "scenes/SelectScene.h"
+#include "support/LibraryRows.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
 
@@ -162,4 +164,40 @@ TEST_F(SearchField, ResultsOpenLikeAnyRowAndOutliveAPlayAndARebuiltTree) {
   tap(scene->getLayout()->getChildByPath(MusicSearchField::CLEAR_PATH));
   EXPECT_EQ(list->getCurrentPath(), "new") << "where the search began";
   EXPECT_FALSE(scene->getLayout()->getChildByPath(MusicSearchField::CLEAR_PATH)->isVisible());
+}
+
+TEST_F(SearchField, LocalMusicsAreFoundBesideTheServersAndARemovalKeepsTheResults) {
+  library::LibraryIndex index;
+  ASSERT_TRUE(index.open(dir + "/"));
+  const auto ids = testing_support::addLibraryRows(
+      index, {{"ｱｻﾔｹ Drive", "", "Dock Band", ""}, {"Harbour", "", "Ｄｏｃｋ Band", "あさひ"}, {"Zephyr", "", "Mio", ""}});
+  ASSERT_EQ(ids.size(), 3u);
+  library::LocalCatalogue::getInstance()->join();
+  MusicNode::setup();
+  const std::string drive = std::to_string(ids[0]), harbour = std::to_string(ids[1]);
+  open();
+  tap(search->getField());
+
+  type("あさ");  // an artist's reading, a half-width katakana title and the server's あさ
+  EXPECT_EQ(rows(), (Names{harbour, drive, "101"}));
+  ASSERT_NE(list->getManager(0)->getRow(2)->getView(), nullptr);
+  EXPECT_TRUE(list->getManager(0)->getRow(1)->getView()->getChildByPath("music/local")->isVisible());
+  EXPECT_FALSE(list->getManager(0)->getRow(2)->getView()->getChildByPath("music/local")->isVisible());
+  press(SDLK_BACKSPACE);
+  press(SDLK_BACKSPACE);
+  type("dock");  // both artist names, one of them full-width
+  EXPECT_EQ(rows(), (Names{harbour, drive}));
+
+  runFrames(2);
+  tap(rowButton(harbour));
+  tap(rowButton(harbour));
+  ASSERT_TRUE(scene->getInformation()->isOpened());
+  tap(scene->getInformation()->getDetail()->getChildByName("btnRemove"));
+  runFrames(5);
+  tap(scene->getChildByPath("commonDialog/dialog/double/btn01"));  // はい
+  runFrames(30);
+  EXPECT_EQ(MusicInfo::getInstance()->getInfo(ids[1]), nullptr);
+  EXPECT_EQ(query(), "dock");
+  EXPECT_TRUE(MusicSearchField::isSearchPath(list->getCurrentPath())) << list->getCurrentPath();
+  EXPECT_EQ(rows(), Names{drive}) << "the results without the removed music";
 }
