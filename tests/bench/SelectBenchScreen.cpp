@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "base/AutoreleasePool.h"
@@ -12,6 +13,7 @@
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
 #include "data/MusicSearch.h"
+#include "library/LocalCatalogue.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
 #include "platform/NativeBridgeAndroid.h"
@@ -26,6 +28,7 @@ namespace bench_support {
 namespace {
 
 constexpr int kArtists = 300;
+constexpr int64_t kOrderEpochMs = 1577836800000;  // a local music's "new" order counts seconds from here
 
 struct Lcg {
   uint32_t state = 7919u;
@@ -120,22 +123,40 @@ void title(Lcg& rng, music_info_t& music) {
 }  // namespace
 
 void fillBenchCatalogue(int count) {
+  library::LocalCatalogue::dropJoined();
   MusicInfo::getInstance()->clear();
   ArtistInfo::getInstance()->clear();
   Lcg rng;
   addArtists(rng);
+  std::vector<library::library_music_t> imported;
   for (int i = 0; i < count; ++i) {
     music_info_t music;
-    music.id = 1000 + i;
     music.user_id = 1 + static_cast<int32_t>(rng.next(kArtists));
     title(rng, music);
-    music.artist_name = ArtistInfo::getInstance()->getInfo(music.user_id)->artist_name;
+    const artist_info_t* artist = ArtistInfo::getInstance()->getInfo(music.user_id);
     music.level_normal = 1 + static_cast<int32_t>(rng.next(8));
     music.level_hard = 6 + static_cast<int32_t>(rng.next(10));
-    music.new_order = count - i;  // the first musics made lead "new", whatever the count
+    const int32_t order = count - i;  // the first musics made lead "new", whatever the count
+    if (i % 2) {  // every other music imported, its artist joined by name
+      library::library_music_t local;
+      local.id = library::FIRST_LOCAL_ID + i;
+      local.title = music.title;
+      local.titleReading = music.title_kana;
+      local.artist = artist->artist_name;
+      local.artistReading = artist->artist_name_kana;
+      local.bpm = "150";
+      local.importedAtMs = kOrderEpochMs + int64_t{order} * 1000;
+      local.charts = {{.difficulty = 1, .level = music.level_normal}, {.difficulty = 2, .level = music.level_hard}};
+      imported.push_back(std::move(local));
+      continue;
+    }
+    music.id = 1000 + i;
+    music.artist_name = artist->artist_name;
+    music.new_order = order;
     music.bpm = "150";
     MusicInfo::getInstance()->addMusicInfo(&music);
   }
+  library::LocalCatalogue::joinMusics(imported);
   MusicNode::setup();
 }
 
@@ -165,6 +186,7 @@ SelectBenchScreen::~SelectBenchScreen() {
     _renderer.shutdown();
   }
   PlayData::releaseInstance();
+  library::LocalCatalogue::dropJoined();
   MusicInfo::getInstance()->clear();
   ArtistInfo::getInstance()->clear();
   MusicSearch::releaseInstance();

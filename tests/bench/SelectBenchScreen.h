@@ -1,7 +1,8 @@
 // SelectBenchScreen.h: the music select screen of the benchmarks: the game's resources,
 // a fresh store, a generated catalogue of realistic musics (Latin, Japanese and mixed
 // titles with readings, 300 artists with readings, some full-width and half-width
-// spellings, from a fixed seed), and optionally the offscreen renderer drawing every frame.
+// spellings, from a fixed seed; every other one a local music), and optionally the
+// offscreen renderer drawing every frame.
 #pragma once
 
 #include <string>
@@ -13,8 +14,9 @@ class SelectScene;
 
 namespace bench_support {
 
-// Clears MusicInfo and ArtistInfo, adds count musics (ids from 1000) and the artists,
-// and builds the browser tree.
+// Clears MusicInfo and ArtistInfo, adds count musics and the artists, and builds the
+// browser tree. Even musics are the server's (ids from 1000), odd ones the library's,
+// joined as an import joins them; "new" lists them in the order they were made.
 void fillBenchCatalogue(int count);
 
 class SelectBenchScreen {

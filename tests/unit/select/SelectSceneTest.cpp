@@ -4,6 +4,7 @@
 #include "SelectTestEnv.h"
 
 #include "layout/Timeline.h"
+#include "library/LibraryMusic.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
 #include "scenes/MusicInformation.h"
@@ -290,13 +291,14 @@ TEST_F(SelectScreen, EscapeIsTheBackAction) {
 
 // Rows are made for 10,000 musics but only the ones near the screen are in the tree. After
 // a fling and after a jump to the end, every row inside the list's window has a view
-// showing its own music, and no more rows than views are children of the list.
+// showing its own music (and the LOCAL tag only on a local one: views move between rows),
+// and no more rows than views are children of the list.
 TEST_F(SelectScreen, TenThousandRowsScrollAndShowTheirTitlesInPlace) {
   constexpr int COUNT = 10000;
   MusicInfo::getInstance()->clear();
   for (int k = 0; k < COUNT; ++k) {
     music_info_t m;
-    m.id = 5000 + k;
+    m.id = k % 3 ? 5000 + k : library::FIRST_LOCAL_ID + k;  // every third one local
     m.user_id = 1;
     m.title = "Song " + std::to_string(k);
     m.title_kana = m.title;
@@ -318,6 +320,7 @@ TEST_F(SelectScreen, TenThousandRowsScrollAndShowTheirTitlesInPlace) {
       if (y + MusicListItemManager::ROW_SPACING < 0 || y > windowTop) continue;
       ASSERT_NE(row->getView(), nullptr) << "row " << k << " at " << y;
       EXPECT_EQ(textAt(row->getView(), "music/txtTitle"), "Song " + std::to_string(k));
+      EXPECT_EQ(row->getView()->getChildByPath("music/local")->isVisible(), k % 3 == 0) << "row " << k;
       EXPECT_FLOAT_EQ(row->getPositionX(), MusicListItem::curveX(y)) << "row " << k;
       ++shown;
     }
