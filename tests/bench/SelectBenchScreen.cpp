@@ -146,7 +146,12 @@ void fillBenchCatalogue(int count) {
       local.artistReading = artist->artist_name_kana;
       local.bpm = "150";
       local.importedAtMs = kOrderEpochMs + int64_t{order} * 1000;
-      local.charts = {{.difficulty = 1, .level = music.level_normal}, {.difficulty = 2, .level = music.level_hard}};
+      for (const int difficulty : {1, 2}) {
+        library::library_chart_t chart;
+        chart.difficulty = difficulty;
+        chart.level = difficulty == 1 ? music.level_normal : music.level_hard;
+        local.charts.push_back(chart);
+      }
       imported.push_back(std::move(local));
       continue;
     }
