@@ -102,10 +102,7 @@ float MusicListItem::curveX(float screenY) {
   return static_cast<float>(static_cast<double>(q) * height / 1.5 + 210.0);
 }
 
-void MusicListItem::updatePosition() {
-  const float screenY = getParent() ? getParent()->convertToWorldSpace(getPosition()).y : getPositionY();
-  setPosition(curveX(screenY), getPositionY());
-}
+void MusicListItem::updatePosition(float screenY) { setPosition(curveX(screenY), getPositionY()); }
 
 void MusicListItem::updateView() {
   if (!_view || !_music || !_node || _node->getType() != MusicNode::TYPE_MUSIC) return;
