@@ -73,5 +73,5 @@ bool TitleScene::repairData(const Remover& remove) {
 void TitleScene::onRepair() { showRepairResult(repairData()); }
 
 engine::Node* TitleScene::showRepairResult(bool succeeded) {
-  return CommonDialog::open(this, CommonDialog::SINGLE, REPAIR_TITLE, succeeded ? REPAIR_DONE : REPAIR_FAILED, nullptr);
+  return CommonDialog::open(this, CommonDialog::SINGLE, tr(REPAIR_TITLE), tr(succeeded ? REPAIR_DONE : REPAIR_FAILED), nullptr);
 }

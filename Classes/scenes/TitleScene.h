@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Layer.h"
+#include "platform/Localization.h"
 
 namespace engine {
 class Scene;
@@ -30,8 +31,8 @@ class TitleScene : public engine::Layer {
 
   static constexpr const char* LAYOUT = "res/title/title.csb";
   static constexpr const char* BGM = "bgm/bgm_title.ogg";
-  static constexpr const char* REPAIR_TITLE = "データ修復";
-  static constexpr const char* REPAIR_DONE = "データ修復が完了しました。";
+  static constexpr const char* REPAIR_TITLE = N_("データ修復");
+  static constexpr const char* REPAIR_DONE = N_("データ修復が完了しました。");
   static constexpr const char* REPAIR_FAILED =
-      "データ修復に失敗しました。\nダウンロード済みのデータを削除できませんでした。";
+      N_("データ修復に失敗しました。\nダウンロード済みのデータを削除できませんでした。");
 };
