@@ -16,7 +16,6 @@
 #include "base/Scheduler.h"
 #include "data/PlayerSettings.h"
 #include "desktop/DesktopBackend.h"
-#include "layout/LayoutReader.h"
 #include "library/ImportFolderScan.h"
 #include "platform/ContentServer.h"
 #include "platform/DataLocation.h"
@@ -159,10 +158,8 @@ void GameApp::setupFiles() {
   for (const std::string& root : roots) files->addSearchPath(root + "/resources");
 }
 
-// Layout texts are looked up as they are read, so every screen built from now on speaks
-// the chosen language.
 void GameApp::setupLanguage() {
-  engine::LayoutReader::setTextHook([](const std::string& text) { return tr(text); });
+  Localization::installLayoutHook();
   Localization::getInstance()->choose(PlayerSettings::getInstance()->getLanguage());
   NativeBridgeAndroid::log("LOCALE: texts in \"%s\"", Localization::getInstance()->getLanguage().c_str());
 }

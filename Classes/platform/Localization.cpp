@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "layout/LayoutReader.h"
 #include "platform/DataLocation.h"
 #include "platform/NativeBridgeAndroid.h"
 
@@ -61,12 +62,20 @@ void Localization::releaseInstance() {
 
 Localization::Localization() : _dir(DataLocation::localeDir()) {}
 
+void Localization::installLayoutHook() {
+  engine::LayoutReader::setTextHook([](const std::string& text) { return tr(text); });
+}
+
 std::string Localization::desktopLanguage() {
-  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    const std::string language = languageOf(value);
+  // GNU's LANGUAGE list, where set, names the languages wanted for messages first.
+  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+    const std::string language = languageOf(list);
     if (!language.empty()) return language;
+  }
+  // Then the first of the POSIX variables that is set decides, "C" included.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return languageOf(value);
   }
   return "";
 }

@@ -24,9 +24,9 @@ class Localization {
   static Localization* getInstance();  // Japanese until setLanguage
   static void releaseInstance();
 
-  // The language part of the desktop's locale ("ja_JP.UTF-8" -> "ja"), from the first of
-  // LANGUAGE (its first entry), LC_ALL, LC_MESSAGES and LANG that names one; "" for none
-  // ("C", "POSIX", unset).
+  // The language part of the desktop's locale ("ja_JP.UTF-8" -> "ja"): LANGUAGE's first
+  // entry when it names one, else the first of LC_ALL, LC_MESSAGES and LANG that is set;
+  // "" when that names none ("C", "POSIX") or none is set.
   static std::string desktopLanguage();
   // The language a choice stands for: "system" as above, any other text as it is.
   std::string resolve(const std::string& choice) const;
@@ -37,6 +37,10 @@ class Localization {
   bool choose(const std::string& choice) { return setLanguage(resolve(choice)); }
   const std::string& getLanguage() const { return _language; }
   bool isJapanese() const { return _language == JAPANESE; }
+
+  // Layout texts go through translate as the files are read, so every screen built from
+  // then on is in the language of that moment.
+  static void installLayoutHook();
 
   // Where the catalogues are: the installed or the build tree's by default.
   void setCatalogueDir(const std::string& dir) { _dir = dir; }

@@ -24,12 +24,13 @@ class Words {
     return true;
   }
 
-  // String n of the table at offset; false when its entry or its bytes lie outside the file.
+  // String n of the table at offset; false when its entry, its bytes or the NUL after them
+  // lie outside the file.
   bool string(uint32_t table, uint32_t n, std::string_view& out) const {
     uint32_t length = 0, offset = 0;
     const uint64_t entry = uint64_t(table) + uint64_t(n) * 8;
     if (!at(entry, length) || !at(entry + 4, offset)) return false;
-    if (uint64_t(offset) + length > _bytes.size()) return false;
+    if (uint64_t(offset) + length + 1 > _bytes.size() || _bytes[offset + length] != '\0') return false;
     out = _bytes.substr(offset, length);
     return true;
   }
