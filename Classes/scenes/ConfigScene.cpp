@@ -67,6 +67,8 @@ bool ConfigScene::init() {
   _layout = Utils::createCSNode(LAYOUT);
   if (!_layout) return false;
   addChild(_layout);
+  // The header sits under the tab buttons; a longer translation must not peek out beside them.
+  if (auto* header = _layout->getChildByName<engine::Text>("txtHeader")) Utils::setTextLimitWidth(header, HEADER_LIMIT_WIDTH);
   engine::Node* measure = Utils::createCSNode(ITEM_LAYOUT);
   _rowHeight = measure ? measure->getContentSize().height : 0.0f;
   _scrollGame = _layout->getChildByName<engine::ScrollView>("scrollGame");

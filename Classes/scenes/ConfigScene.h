@@ -54,6 +54,7 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* THEME = "theme";
   static constexpr float SCROLL_TAP_LIMIT = 10.0f;  // a longer move over a thumbnail is a scroll
   static constexpr float LABEL_LIMIT_WIDTH = 480.0f;
+  static constexpr float HEADER_LIMIT_WIDTH = 80.0f;
   static constexpr int THEME_COLUMNS = 3;
   static constexpr int PARTS_COLUMNS = 4;
   static constexpr const char* LAYOUT = "res/config/config.csb";
