@@ -67,7 +67,7 @@ TEST_F(LocalizationTest, TextsInBothLanguagesFromTheBuildsCatalogue) {
       {"データ修復", "Data repair"},
       {"データ修復が完了しました。", "Data repair has finished."},
       {"楽曲データを取得できませんでした。\n通信環境をご確認のうえ、再試行してください。",
-       "The music data could not be fetched.\nPlease check your connection and retry."},
+       "The song data could not be fetched.\nPlease check your connection and retry."},
       {"%lu曲", "%lu songs"},
       {"オフラインで遊ぶ", "Play offline"},
       {"言語", "Language"},
