@@ -1,8 +1,8 @@
 // EnglishScreensTest.cpp: the screens built in English with the build's catalogue: the
 // title with its repair dialog, the sync's error dialog with the offline offer, the select
-// screen with its detail panel, both settings tabs with the language row, the other screen
-// with its dialog and transfer panel, the calibration, the result with its timing panel,
-// and every skin's pause menu and telops. No label or button title the player can see may
+// screen with its detail panel and pop-over, both settings tabs with the language row and
+// the part types, the other screen with its dialog and transfer panel, both calibration
+// steps, the result with its timing panel, and every skin's pause menu and telops. No label or button title the player can see may
 // keep kana or kanji, apart from content names (titles, artists, readings, introductions)
 // and "日本語" in the language row. The pictures go to KORUMELI_SCREENSHOT_DIR when set.
 #include "SelectTestEnv.h"
@@ -188,6 +188,10 @@ TEST_F(EnglishScreens, TitleSelectSettingsOtherAndTheirDialogs) {
   check("select-new");
   SelectScene::s_instance->getInformation()->open(music.id);
   check("detail");
+  MusicInformation* information = SelectScene::s_instance->getInformation();
+  information->setupPopupForArtistInfo(information->getDetail()->getChildByName("popover"), music.user_id);
+  information->getPopoverTimeline()->play("open", false);
+  check("detail-popover");
 
   engine::Director::getInstance()->pushScene(ConfigScene::createScene());
   check("settings-game");
@@ -195,6 +199,8 @@ TEST_F(EnglishScreens, TitleSelectSettingsOtherAndTheirDialogs) {
   check("settings-language");
   layer<ConfigScene>()->showSkinTab();
   check("settings-skin");
+  tap(layer<ConfigScene>()->getLayout()->getChildByPath("scrollSkin/bg/select"));  // the part types
+  check("settings-parts");
   engine::Director::getInstance()->popScene();
 
   GameSettings::getInstance()->setValues(0, true);
@@ -213,6 +219,8 @@ TEST_F(EnglishScreens, CalibrationResultAndTheSyncsOfflineOffer) {
   runScene(engine::Scene::create());
   engine::Director::getInstance()->pushScene(CalibrationScene::createScene({}, nullptr));
   check("calibration");
+  layer<CalibrationScene>()->skipJudgeOffset();
+  check("calibration-step2");
   engine::Director::getInstance()->popScene();
   runFrames(1);
 
