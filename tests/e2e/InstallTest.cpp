@@ -66,7 +66,7 @@ TEST(Install, TheInstalledGameHasItsLauncherIconsAndDataAndPlaysFromThem) {
   fs::create_directories(elsewhere);
   const std::string output = work + "/play.log";
   const int status = testing_support::runProcess(
-      {"env", "-u", "KORUMELI_CONTENT_URL", "LANGUAGE=en", "-C", elsewhere, prefix + "/bin/korumeli", "--headless",
+      {"env", "-u", "KORUMELI_CONTENT_URL", "-C", elsewhere, "LANGUAGE=en", prefix + "/bin/korumeli", "--headless",
        "--autoplay", "--music", music, "--data-dir", "data"},
       output);
   ASSERT_EQ(status, 0) << readText(output);
