@@ -9,6 +9,7 @@
 #include "data/CatalogueReader.h"
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
+#include "data/OfflineCatalogue.h"
 #include "library/LocalCatalogue.h"
 #include "platform/AssetsManager.h"
 #include "platform/ContentServer.h"
@@ -68,6 +69,7 @@ void LoginScene::onGameData(const std::string& text) {
   // A catalogue without music still opens the select screen (empty folders), from which
   // the settings and the other screen can be reached.
   if (MusicInfo::getInstance()->getInfoList().empty()) NativeBridgeAndroid::log("SYNC: the catalogue lists no music");
+  OfflineCatalogue::store(text);
   // The library's musics join the server's before the tree is built; they have no assets to fetch.
   library::LocalCatalogue::getInstance()->join();
   MusicNode::setup();
@@ -126,7 +128,28 @@ void LoginScene::onDownloaded() {
 }
 
 void LoginScene::showRetryDialog() {
-  engine::Node* dialog = CommonDialog::open(this, CommonDialog::SINGLE, ERROR_TITLE, ERROR_MESSAGE,
+  // What an offline start would show; a retry clears it again.
+  const size_t kept = OfflineCatalogue::load();
+  const size_t local = library::LocalCatalogue::getInstance()->join();
+  if (kept + local > 0) {
+    NativeBridgeAndroid::log("SYNC: %zu downloaded and %zu local musics can be played offline", kept, local);
+    engine::Node* dialog = CommonDialog::open(
+        this, CommonDialog::DOUBLE, tr(ERROR_TITLE), tr(ERROR_MESSAGE) + "\n" + tr(OFFLINE_NOTE),
+        [this](CommonDialog::RESULT result) {
+          if (result == CommonDialog::BUTTON_02) {
+            playOffline();
+          } else {
+            getGameData();
+          }
+        });
+    if (dialog) {
+      if (auto* retry = dialog->getChildByPath<engine::Button>("dialog/double/btn01")) retry->setTitleText(tr(RETRY_TITLE));
+      if (auto* offline = dialog->getChildByPath<engine::Button>("dialog/double/btn02"))
+        offline->setTitleText(tr(OFFLINE_TITLE));
+      return;
+    }
+  }
+  engine::Node* dialog = CommonDialog::open(this, CommonDialog::SINGLE, tr(ERROR_TITLE), tr(ERROR_MESSAGE),
                                             [this](CommonDialog::RESULT) { getGameData(); });
   if (!dialog) {
     // Without the dialog's layout, keep asking at a calm pace instead of standing still.
@@ -134,6 +157,12 @@ void LoginScene::showRetryDialog() {
     return;
   }
   if (auto* button = dialog->getChildByPath<engine::Button>("dialog/single/btnClose")) {
-    button->setTitleText(RETRY_TITLE);
+    button->setTitleText(tr(RETRY_TITLE));
   }
+}
+
+void LoginScene::playOffline() {
+  NativeBridgeAndroid::log("SYNC: playing offline with %zu musics", MusicInfo::getInstance()->getInfoList().size());
+  MusicNode::setup();
+  engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
 }

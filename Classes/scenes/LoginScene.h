@@ -5,13 +5,16 @@
 // catalogue before the tree is built. A catalogue that cannot be had
 // (failed request, empty answer, a body that does not parse) gets a dialog with a
 // retry; one that parses but lists no music opens the select screen with empty folders.
-// Game thread only.
+// Each catalogue read is kept; when a later start cannot get one, the dialog also offers
+// to play offline: the kept catalogue's musics whose packages are on the device, and the
+// local library's. Game thread only.
 #pragma once
 
 #include <deque>
 #include <string>
 
 #include "base/Layer.h"
+#include "platform/Localization.h"
 
 namespace engine {
 class Node;
@@ -40,15 +43,18 @@ class LoginScene : public engine::Layer {
   size_t getTotal() const { return _total; }
 
   static constexpr const char* LAYOUT = "res/login/login.csb";
-  static constexpr const char* ERROR_TITLE = "通信エラー";
+  static constexpr const char* ERROR_TITLE = N_("通信エラー");
   static constexpr const char* ERROR_MESSAGE =
-      "楽曲データを取得できませんでした。\n通信環境をご確認のうえ、再試行してください。";
-  static constexpr const char* RETRY_TITLE = "再試行";
+      N_("楽曲データを取得できませんでした。\n通信環境をご確認のうえ、再試行してください。");
+  static constexpr const char* RETRY_TITLE = N_("再試行");
+  static constexpr const char* OFFLINE_NOTE = N_("ダウンロード済みの楽曲はオフラインで遊べます。");
+  static constexpr const char* OFFLINE_TITLE = N_("オフラインで遊ぶ");
 
  private:
   void onGameData(const std::string& text);
   void onDownloaded();
   void showRetryDialog();
+  void playOffline();
 
   engine::Node* _bar = nullptr;
   std::deque<asset_info_t> _queue;

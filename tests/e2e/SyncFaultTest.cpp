@@ -1,7 +1,7 @@
 // SyncFaultTest.cpp: the start-up sync of the headless game against faults: the
 // content server down at start-up and back before the retry, a catalogue whose asset
-// names try to leave the asset directory, and a server whose certificate the game
-// must not trust.
+// names try to leave the asset directory, a server whose certificate the game
+// must not trust, and a start without the server after a sync: offline play.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -22,6 +22,7 @@
 
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
+#include "support/ScopedEnv.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -309,4 +310,41 @@ TEST_F(SyncFaults, AServerWhoseCertificateIsNotTrustedIsRefusedAndNothingOfItIsS
   }
   // The handshake failed before any request: the server served nothing.
   EXPECT_EQ(readText(server.directory() + "/access.log"), "");
+}
+
+// A sync and a play, then the server goes: the next start offers offline play (in
+// English here), whose select screen lists the music played, and its play runs to the
+// result from the package on disk.
+TEST_F(SyncFaults, WithTheServerGoneADownloadedMusicIsPlayedOfflineToItsResult) {
+  testing_support::NginxServer server(contentDir());
+  ASSERT_TRUE(server.isRunning()) << server.errorLog();
+  game->contentUrl = server.baseUrl();
+  game->caFile = server.caFile();
+  const std::string toResult = testing_support::scriptPlayFirstMusic() + "wait-scene ResultScene 30000\n";
+  ASSERT_EQ(game->run(testing_support::scriptToSelect() + "wait 30\n" + toResult + "quit\n", {"--autoplay"}), 0)
+      << game->output();
+  EXPECT_TRUE(fs::is_regular_file(game->dataDir + "/korumeli/configs/configs.json"));
+  std::vector<std::string> packages;
+  for (const auto& entry : fs::directory_iterator(game->dataDir + "/korumeli/music"))
+    if (entry.path().extension() == ".zip") packages.push_back(entry.path().filename().string());
+  ASSERT_EQ(packages.size(), 1u) << "one music played";
+
+  server.stop();
+  testing_support::ScopedEnv english("LANGUAGE", "en");
+  ASSERT_EQ(game->run(kToSync +
+                      "wait 60\n"
+                      "expect-text dialog/txtComment Downloaded songs can be played offline.\n"
+                      "expect-text dialog/double/btn02 Play offline\n"
+                      "tapnode dialog/double/btn02\n"
+                      "wait-scene SelectScene 60\n"
+                      "wait 30\n"
+                      "expect-text middleNode/btnConfig Settings\n" +
+                      toResult + "wait 20\nexpect-scene ResultScene\nquit\n"),
+            0)
+      << game->output();
+  EXPECT_NE(game->output().find("SYNC: playing offline with 1 musics"), std::string::npos) << game->output();
+  const std::vector<int> ids = testing_support::catalogueMusicIds(contentDir() + "/configs/configs.json");
+  int stored = 0;
+  for (int id : ids) stored += !game->stored(std::to_string(id) + "_1").empty();
+  EXPECT_EQ(stored, 1) << "the offline play's result is kept";
 }
