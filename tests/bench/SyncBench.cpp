@@ -1,12 +1,8 @@
-// SyncBench.cpp: the game's sync of a catalogue of 100 musics (artist pictures, jackets
-// and previews) from nginx over HTTPS on 127.0.0.1, run by the game binary from an empty
-// data directory each time. The tree is made once in the build tree from the demo
-// tree's files, copied under new names so every asset is its own download.
+// SyncBench.cpp: the game's sync of a catalogue of 100 and of 2000 musics (artist pictures,
+// jackets and previews) from nginx over HTTPS on 127.0.0.1, run by the game binary from an
+// empty data directory each time. The trees are made once in the build tree from the demo
+// tree's files under new names (SyncTree), so every asset is its own download.
 #include <benchmark/benchmark.h>
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,69 +12,12 @@
 #include "GameProcess.h"
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
+#include "support/SyncTree.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool copyAs(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::create_directories(to.parent_path(), error);
-  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-}
-
-// musics entries cycling over the demo's, each with its own jacket and preview file;
-// the artists keep their ids under new picture names. Returns the tree's root, "" on failure.
-std::string makeSyncTree(int musics) {
-  const fs::path demo = KORUMELI_CONTENT_DIR;
-  const fs::path root = testing_support::buildPath("bench/sync" + std::to_string(musics));
-  if (fs::exists(root / "configs/configs.json")) return root.string();
-  rapidjson::Document doc;
-  doc.Parse(testing_support::readText((demo / "configs/configs.json").string()).c_str());
-  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray() || doc["musics"].Empty()) return {};
-  auto& alloc = doc.GetAllocator();
-  auto str = [&alloc](const std::string& text) { return rapidjson::Value(text.c_str(), alloc); };
-  const rapidjson::Value demoMusics(doc["musics"], alloc);
-  rapidjson::Value list(rapidjson::kArrayType);
-  for (int i = 0; i < musics; ++i) {
-    rapidjson::Value music(demoMusics[static_cast<rapidjson::SizeType>(i) % demoMusics.Size()], alloc);
-    const std::string n = std::to_string(i);
-    const std::string jacket = "sync-jacket-" + n, preview = "sync-preview-" + n;
-    if (!copyAs(demo / "music-image" / (std::string(music["hash_image"].GetString()) + ".jpg"),
-                root / "music-image" / (jacket + ".jpg")) ||
-        !copyAs(demo / "music" / (std::string(music["hash_index"].GetString()) + ".ogg"),
-                root / "music" / (preview + ".ogg"))) {
-      return {};
-    }
-    music["id"] = 5000 + i;
-    music["title"] = str(std::string(music["title"].GetString()) + " " + n);
-    music["hash_image"] = str(jacket);
-    music["hash_index"] = str(preview);
-    list.PushBack(music, alloc);
-  }
-  for (auto& artist : doc["users"].GetArray()) {
-    const std::string name = "sync-artist-" + std::to_string(artist["artist_id"].GetInt());
-    if (!copyAs(demo / "artist-image" / (std::string(artist["hash_image"].GetString()) + ".jpg"),
-                root / "artist-image" / (name + ".jpg"))) {
-      return {};
-    }
-    artist["hash_image"] = str(name);
-  }
-  // The packages are not part of the sync, but the tree stays whole for a play.
-  for (const std::string& package : bench_support::filesIn((demo / "music").string(), ".zip")) {
-    if (!copyAs(package, root / "music" / fs::path(package).filename())) return {};
-  }
-  doc["musics"] = list;
-  rapidjson::StringBuffer text;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-  doc.Accept(writer);
-  fs::create_directories(root / "configs");
-  const fs::path partial = root / "configs/configs.json.tmp";
-  std::ofstream(partial) << text.GetString();
-  fs::rename(partial, root / "configs/configs.json");
-  return root.string();
-}
 
 size_t countAssets(const fs::path& dir) {
   size_t count = 0;
@@ -94,12 +33,13 @@ size_t countAssets(const fs::path& dir) {
 // to the select screen, the whole download queue done; per_asset divides it by the queue.
 void BM_SyncAssets(benchmark::State& state) {
   const int musics = static_cast<int>(state.range(0));
-  const std::string tree = makeSyncTree(musics);
+  const std::string tree = testing_support::makeSyncTree(
+      KORUMELI_CONTENT_DIR, testing_support::buildPath("bench/sync" + std::to_string(musics)), musics);
   if (tree.empty()) {
     state.SkipWithError("the sync tree could not be made from the demo tree");
     return;
   }
-  const size_t assets = countAssets(tree);  // every picture and preview of the tree is in the queue
+  const size_t assets = testing_support::syncAssets(tree).size();
   testing_support::NginxServer server(tree);
   if (!server.isRunning()) {
     state.SkipWithError(("nginx did not start: " + server.errorLog()).c_str());
@@ -142,6 +82,7 @@ void BM_SyncAssets(benchmark::State& state) {
     state.counters["per_asset_ms"] = 1000.0 * syncSeconds / static_cast<double>(state.iterations() * assets);
   }
 }
-BENCHMARK(BM_SyncAssets)->Arg(100)->Unit(benchmark::kMillisecond);
+// Real time: the work is the child's, so the benchmark's own CPU time would run it hundreds of times.
+BENCHMARK(BM_SyncAssets)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
