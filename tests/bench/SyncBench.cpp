@@ -4,6 +4,7 @@
 // tree's files under new names (SyncTree), so every asset is its own download.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,44 @@ size_t countAssets(const fs::path& dir) {
   return count;
 }
 
+// The lines of a failed run that say what failed, for the error message.
+std::string failureLines(const std::string& text) {
+  std::string lines;
+  size_t count = 0;
+  for (size_t at = 0; at < text.size() && count < 3;) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (line.find("failed") != std::string::npos || line.find("could not") != std::string::npos) {
+      lines += line + "; ";
+      ++count;
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
+// One sync from an empty data directory; seconds from the loading screen's first frame
+// to the select screen's. Returns what went wrong, "" when every asset was stored.
+std::string syncOnce(testing_support::GameRun& game, const std::string& script, const std::string& work,
+                     size_t assets, double& seconds) {
+  const std::string errors = work + "/stderr.log";
+  bench_support::GameProcess process(game.commandLine(script), errors);
+  bool ok = process.waitForLine("mark sync", 60000);
+  const auto start = std::chrono::steady_clock::now();
+  ok = ok && process.waitForLine("mark select", 600000);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int status = process.wait();
+  const size_t stored = countAssets(game.dataDir);
+  fs::remove_all(game.dataDir);
+  if (ok && status == 0 && stored == assets) return "";
+  return "sync failed: exit " + std::to_string(status) + ", " + std::to_string(stored) + " of " +
+         std::to_string(assets) + " assets stored; " +
+         failureLines(process.output() + "\n" + testing_support::readText(errors));
+}
+
 // The time from the loading screen's first frame (the catalogue request has gone out)
-// to the select screen, the whole download queue done; per_asset divides it by the queue.
+// to the select screen, the whole download queue stored; per_asset divides it by the queue.
+// One untimed sync first, as the curl peer has, so no run pays for cold caches.
 void BM_SyncAssets(benchmark::State& state) {
   const int musics = static_cast<int>(state.range(0));
   const std::string tree = testing_support::makeSyncTree(
@@ -53,36 +90,28 @@ void BM_SyncAssets(benchmark::State& state) {
   game.contentUrl = server.baseUrl();
   game.caFile = server.caFile();
   int run = 0;
-  double syncSeconds = 0;  // wall time; the benchmark's own CPU time says nothing of the child
+  double seconds = 0;
+  game.dataDir = work + "/data-warm-up";
+  std::string error = syncOnce(game, script, work, assets, seconds);
+  double syncSeconds = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    if (!error.empty()) break;
     game.dataDir = work + "/data-" + std::to_string(++run);
-    bench_support::GameProcess process(game.commandLine(script), work + "/stderr.log");
-    bool ok = process.waitForLine("mark sync", 60000);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    ok = ok && process.waitForLine("mark select", 600000);
-    syncSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    const int status = process.wait();
-    const size_t stored = countAssets(game.dataDir);
-    fs::remove_all(game.dataDir);
-    if (!ok || status != 0 || stored != assets) {
-      const std::string log = testing_support::readText(work + "/stderr.log");
-      state.SkipWithError(("sync failed: exit " + std::to_string(status) + ", " + std::to_string(stored) + " of " +
-                           std::to_string(assets) + " assets stored; " +
-                           log.substr(log.size() > 400 ? log.size() - 400 : 0))
-                              .c_str());
-      break;
-    }
-    state.ResumeTiming();
+    error = syncOnce(game, script, work, assets, seconds);
+    syncSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
   }
   state.counters["assets"] = static_cast<double>(assets);
   if (state.iterations() > 0 && assets > 0) {
     state.counters["per_asset_ms"] = 1000.0 * syncSeconds / static_cast<double>(state.iterations() * assets);
   }
 }
-// Real time: the work is the child's, so the benchmark's own CPU time would run it hundreds of times.
-BENCHMARK(BM_SyncAssets)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The time is the sync's, taken from the child's output: neither the benchmark's own CPU time
+// nor the child's start and end belong to it.
+BENCHMARK(BM_SyncAssets)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
