@@ -1,10 +1,11 @@
 // LoginScene.h: the loading screen between the title and the select screen. It
 // fetches the catalogue, builds the catalogue and the browser tree, then downloads
 // the artist pictures, jackets and previews the device lacks, with a progress bar,
-// and opens the select screen once every file is stored and recorded. The downloads
-// are all handed to the HTTP client at once, in queue order; it runs a few at a time
-// and they finish in any order. Files and records go to disk through an
-// AssetBatchWriter, off this thread and in crash-safe batches. A catalogue that cannot be had
+// and opens the select screen once every file is stored and recorded. The local
+// library's musics join the catalogue before the tree is built. The downloads are all
+// handed to the HTTP client at once, in queue order; it runs a few at a time and they
+// finish in any order. Files and records go to disk through an AssetBatchWriter, off
+// this thread and in crash-safe batches. A catalogue that cannot be had
 // (failed request, empty answer, a body that does not parse) gets a dialog with a
 // retry; one that parses but lists no music opens the select screen with empty folders.
 // Game thread only.
