@@ -7,12 +7,16 @@
 #      journey under ThreadSanitizer (build-tsan/, on the demo content that build/ made:
 #      the content tool is far too slow under it),
 #   4. each fuzz target for a short time (build-fuzz/, clang), when there are any.
+# The window tests (ctest label "window") open real windows, each on an Xvfb display of its
+# own (scripts/with-display.sh); with KORUMELI_REQUIRE_DISPLAY=1 a test that finds no
+# display fails instead of skipping.
 # Exits non-zero on the first failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 jobs=${KORUMELI_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
+export KORUMELI_REQUIRE_DISPLAY=1
 
 echo "== layers"
 ./scripts/check-layers.sh

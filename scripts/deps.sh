@@ -12,7 +12,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool zip unzip
   libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
-  nginx curl xvfb xauth xdg-utils desktop-file-utils
+  nginx curl xvfb xauth x11-utils xdg-utils desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   alsa-utils sound-theme-freedesktop
   clang libclang-rt-14-dev

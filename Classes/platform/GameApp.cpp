@@ -24,6 +24,7 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/CommonDialog.h"
+#include "scenes/LinkFailureDialog.h"
 #include "scenes/LibraryImports.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
@@ -139,6 +140,7 @@ bool GameApp::applicationDidFinishLaunching() {
   if (options.hasGameOption("music")) return startHeadlessPlay();
   if (!setupScript()) return false;
   installPlayEnvironment();
+  LinkFailureDialog::install();
   director->runWithScene(LogoScene::createScene());
   return true;
 }
@@ -189,11 +191,19 @@ bool GameApp::setupScript() {
     event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-    _engine->view()->input().handleEvent(event);
+    // The renderer's keys (F11) first, as for a key from the keyboard.
+    if (!_engine->view()->renderer().handleEvent(event)) _engine->view()->input().handleEvent(event);
   };
   hooks.screenshot = [this](const std::string& path, std::function<void(bool)> done) {
     std::string absolute = std::filesystem::absolute(path).string();
     _engine->view()->renderer().captureNextFrame(absolute, [done](bool ok, const std::string&) { done(ok); });
+    return true;
+  };
+  hooks.window = [this](int& width, int& height, bool& fullscreen) {
+    SDL_Window* window = _engine->view()->renderer().window();
+    if (!window) return false;
+    SDL_GetWindowSize(window, &width, &height);
+    fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     return true;
   };
   hooks.quit = [this](int code) {
@@ -315,6 +325,7 @@ int GameApp::finishRun() {
 }
 
 void GameApp::shutdown() {
+  LinkFailureDialog::uninstall();  // a browser that ends later reports to nobody
   _importScan.reset();  // waits for the set it is on
   _imports.reset();     // the same for a drop's import
   _play.reset();

@@ -31,7 +31,7 @@ constexpr Syntax kSyntax[] = {{"wait", 1, 1},       {"wait-scene", 1, 2}, {"tap"
                               {"tapnode", 1, 1},    {"drag", 5, 5},       {"key", 1, 1},
                               {"screenshot", 1, 1}, {"expect-scene", 1, 1}, {"quit", 0, 0},
                               {"wait-file", 1, 2},  {"rss", 0, 0},        {"mark", 1, 1},
-                              {"expect-text", 2, 64}};
+                              {"expect-text", 2, 64}, {"expect-window", 2, 2}, {"expect-fullscreen", 1, 1}};
 
 constexpr int kScreenshotFrames = 600;  // frames a capture may take before the line fails
 constexpr int kWaitFileSeconds = 60;
@@ -157,6 +157,12 @@ bool ScriptRunner::parseLine(const std::string& text, int number, std::string& e
       !parseCount(line.args.back(), count)) {
     return why("\"" + line.args.back() + "\" is not a frame count");
   }
+  if (line.command == "expect-window" && (!parseCount(line.args[0], count) || !parseCount(line.args[1], count))) {
+    return why("expect-window takes a width and a height");
+  }
+  if (line.command == "expect-fullscreen" && line.args[0] != "0" && line.args[0] != "1") {
+    return why("expect-fullscreen takes 0 or 1");
+  }
   if (line.command == "wait-file" && line.args.size() == 2 &&
       (!parseCount(line.args[1], count) || count > kWaitFileMaxSeconds)) {
     return why("\"" + line.args[1] + "\" is not a number of seconds");
@@ -206,6 +212,10 @@ bool ScriptRunner::runLine(const Line& line) {
     if (!node) fail(line, "no visible node \"" + line.args[0] + "\" on " + describeScene(scene));
     else if (!text) fail(line, "\"" + line.args[0] + "\" shows no text");
     else if (text->find(words) == std::string::npos) fail(line, "\"" + line.args[0] + "\" shows \"" + *text + "\"");
+    return !_failed;
+  }
+  if (cmd == "expect-window" || cmd == "expect-fullscreen") {
+    expectWindow(line);
     return !_failed;
   }
   if (cmd == "tap" || cmd == "tapnode") {
@@ -298,6 +308,20 @@ bool ScriptRunner::waitFile(const Line& line, bool start) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return false;
+}
+
+void ScriptRunner::expectWindow(const Line& line) {
+  int width = 0, height = 0;
+  bool fullscreen = false;
+  if (!_hooks.window || !_hooks.window(width, height, fullscreen)) {
+    fail(line, "the game has no window");
+    return;
+  }
+  if (line.command == "expect-fullscreen") {
+    if (fullscreen != (line.args[0] == "1")) fail(line, fullscreen ? "the window is full screen" : "the window is not full screen");
+  } else if (width != std::atoi(line.args[0].c_str()) || height != std::atoi(line.args[1].c_str())) {
+    fail(line, "the window is " + std::to_string(width) + " x " + std::to_string(height));
+  }
 }
 
 void ScriptRunner::fail(const Line& line, const std::string& why) {

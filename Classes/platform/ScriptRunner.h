@@ -24,6 +24,8 @@ class ScriptRunner {
     std::function<void(const std::string& keyName, bool pressed)> key;  // a key press or release by SDL name
     std::function<bool(const std::string& path, std::function<void(bool ok)> done)> screenshot;  // false: impossible
     std::function<void(int exitCode)> quit;
+    // The window's size in window units and whether it is full screen; false: no window.
+    std::function<bool(int& width, int& height, bool& fullscreen)> window;
   };
 
   // Reads and checks every line; false with the message in error ("FILE:LINE: why").
@@ -56,6 +58,7 @@ class ScriptRunner {
   bool parseLine(const std::string& text, int number, std::string& error);
   bool runLine(const Line& line);  // true: go on to the next line in this frame
   bool waitFile(const Line& line, bool start);
+  void expectWindow(const Line& line);
   void fail(const Line& line, const std::string& why);
   void finish(int exitCode);
   void touch(int phase, const engine::Vec2& at);

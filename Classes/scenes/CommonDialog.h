@@ -1,6 +1,8 @@
 // CommonDialog.h: the game's one modal message box, with a close button or two
 // choices. The layout's full-screen backdrop swallows the touches meant for the
-// screen behind it. Game thread only.
+// screen behind it, and the dialog takes every key before that screen: Escape
+// answers as its close or second button, Enter as its close or first button.
+// Game thread only.
 #pragma once
 
 #include <cstddef>

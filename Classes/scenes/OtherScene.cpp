@@ -35,6 +35,32 @@ std::string fieldText(engine::Node* panel, const char* path) {
   return field ? field->getString() : std::string();
 }
 
+const char* const ID_FIELD = "bgInput_0/inputName";
+const char* const CODE_FIELD = "bgInput_1/inputName";
+
+// What a digit field keeps of typed or pasted text: its decimal digits, the full-width
+// ones of a Japanese input method as plain digits.
+std::string digitsOf(const std::string& utf8) {
+  std::string digits;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= '0' && c <= '9') {
+      digits += static_cast<char>(c);
+    } else if (c == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBC) {
+      const unsigned char last = static_cast<unsigned char>(utf8[i + 2]);  // U+FF10..U+FF19 is EF BC 90..99
+      if (last >= 0x90 && last <= 0x99) {
+        digits += static_cast<char>('0' + (last - 0x90));
+        i += 2;
+      }
+    }
+  }
+  return digits;
+}
+
+bool isTransferAvailable() {
+  return !LegacyTransfer::makeEndpoint(LegacyTransfer::getApiUrl()).empty() && !LegacyTransfer::getApiKey().empty();
+}
+
 }  // namespace
 
 engine::Scene* OtherScene::createScene() {
@@ -72,10 +98,28 @@ bool OtherScene::init() {
   wireTransfer();
   engine::KeyboardListener* keys = engine::KeyboardListener::create();
   keys->onKeyPressed = [this](engine::KeyCode key) {
-    if (key == engine::KeyCode::Back) back();
+    if (key == engine::KeyCode::Back) onBackKey();
   };
   engine::TouchDispatcher::getInstance()->addListener(keys, this);
   return true;
+}
+
+// Escape steps out one thing at a time: the focused field, then the panel that covers
+// the screen (as its cancel or close button would), then the screen.
+void OtherScene::onBackKey() {
+  for (engine::Node* panel : {_transition, _oldVersion}) {
+    if (!panel || !panel->isVisible()) continue;
+    for (const char* path : {ID_FIELD, CODE_FIELD}) {
+      auto* field = panel->getChildByPath<engine::TextField>(path);
+      if (field && field->isAttached()) {
+        field->detachWithIME();
+        return;
+      }
+    }
+    panel->setVisible(false);
+    return;
+  }
+  back();
 }
 
 void OtherScene::wireMenu() {
@@ -97,10 +141,12 @@ void OtherScene::wireMenu() {
 
 void OtherScene::wireTransfer() {
   if (!_transition) return;
+  for (const char* path : {ID_FIELD, CODE_FIELD})
+    if (auto* field = _transition->getChildByPath<engine::TextField>(path)) field->setInputFilter(digitsOf);
   if (auto* exec = _transition->getChildByName<engine::Widget>("btnExec"))
     exec->addClickEventListener([this](engine::Ref*) {
-      const std::string id = Utils::onlyNumber(fieldText(_transition, "bgInput_0/inputName"));
-      const std::string code = Utils::onlyNumber(fieldText(_transition, "bgInput_1/inputName"));
+      const std::string id = Utils::onlyNumber(fieldText(_transition, ID_FIELD));
+      const std::string code = Utils::onlyNumber(fieldText(_transition, CODE_FIELD));
       updateOldVersion(id, code, true);
       _transition->setVisible(false);
     });
@@ -112,6 +158,11 @@ void OtherScene::wireTransfer() {
 void OtherScene::back() { engine::Director::getInstance()->popScene(); }
 
 void OtherScene::startOldVersion() {
+  // Without the service there is nothing to look up: say so before asking for anything.
+  if (!isTransferAvailable()) {
+    showMessage(LegacyTransfer::getMessage(LegacyTransfer::Outcome::UNAVAILABLE));
+    return;
+  }
   const std::string userId = PlayerData::getInstance()->getUserId();
   if (!userId.empty()) {
     updateOldVersion(userId, "", false);
@@ -129,12 +180,12 @@ void OtherScene::showMessage(const std::string& message) {
 }
 
 void OtherScene::updateOldVersion(const std::string& userId, const std::string& code, bool checkCode) {
-  const std::string endpoint = LegacyTransfer::makeEndpoint(LegacyTransfer::getApiUrl());
-  const std::string key = LegacyTransfer::getApiKey();
-  if (endpoint.empty() || key.empty()) {
+  if (!isTransferAvailable()) {
     showMessage(LegacyTransfer::getMessage(LegacyTransfer::Outcome::UNAVAILABLE));
     return;
   }
+  const std::string endpoint = LegacyTransfer::makeEndpoint(LegacyTransfer::getApiUrl());
+  const std::string key = LegacyTransfer::getApiKey();
   if (userId.size() > LegacyTransfer::MAX_DIGITS) {
     showMessage(LegacyTransfer::getMessage(LegacyTransfer::Outcome::NOT_FOUND));
     return;

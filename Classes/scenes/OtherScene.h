@@ -22,8 +22,9 @@ class OtherScene : public engine::Layer {
   // Looks the legacy user up (a stored id, or a typed id with its transfer code) and
   // shows the outcome: a message dialog, or the result panel with the results imported.
   void updateOldVersion(const std::string& userId, const std::string& code, bool checkCode);
-  void startOldVersion();  // the legacy-data button
+  void startOldVersion();  // the legacy-data button; says first when the service is not configured
   void back();             // pops this screen
+  void onBackKey();        // Escape: leaves a focused field, else closes a shown panel, else back()
 
   engine::Node* getLayout() const { return _layout; }
   engine::Node* getOldVersionPanel() const { return _oldVersion; }

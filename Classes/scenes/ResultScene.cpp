@@ -11,6 +11,8 @@
 #include "data/GameSettings.h"
 #include "data/MusicInfo.h"
 #include "data/PlayerData.h"
+#include "input/KeyboardListener.h"
+#include "input/TouchDispatcher.h"
 #include "layout/Timeline.h"
 #include "platform/FirebaseManager.h"
 #include "platform/NativeBridge.h"
@@ -117,8 +119,18 @@ bool ResultScene::init() {
     tweet->setVisible(usable);
     if (usable) tweet->addClickEventListener([this](engine::Ref*) { share(); });
   }
+  listenForBack();
   scheduleUpdate();
   return true;
+}
+
+// Escape goes on to the select screen as the next button does, once that button is out.
+void ResultScene::listenForBack() {
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [this](engine::KeyCode key) {
+    if (key == engine::KeyCode::Back && _revealed) next();
+  };
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
 }
 
 void ResultScene::fillTexts() {

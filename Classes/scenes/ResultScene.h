@@ -78,6 +78,7 @@ class ResultScene : public engine::Layer, public AdPresentationListener {
   // exists. An empty future (the service made no call) counts as a failure.
   void whenAnswered(const AdFuture& future, std::function<void(bool succeeded)> fn);
   void exitLater();
+  void listenForBack();
 
   std::map<std::string, engine::Node*> _nodes;
   std::map<std::string, engine::Timeline*> _animations;

@@ -3,7 +3,10 @@
 
 #include "base/Director.h"
 #include "base/Scene.h"
+#include "input/KeyboardListener.h"
+#include "input/TouchDispatcher.h"
 #include "layout/Timeline.h"
+#include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/NativeBridge.h"
 #include "platform/NativeBridgeAndroid.h"
@@ -54,7 +57,23 @@ bool TitleScene::init() {
       engine::Director::getInstance()->replaceScene(LoginScene::createScene());
     });
   }
+  listenForBack();
   return true;
+}
+
+void TitleScene::listenForBack() {
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [this](engine::KeyCode key) {
+    if (key == engine::KeyCode::Back) confirmQuit();
+  };
+  engine::TouchDispatcher::getInstance()->addListener(keys, this);
+}
+
+engine::Node* TitleScene::confirmQuit() {
+  return CommonDialog::open(this, CommonDialog::DOUBLE, QUIT_TITLE, QUIT_CONFIRM, [](CommonDialog::RESULT result) {
+    if (result != CommonDialog::BUTTON_01) return;
+    if (engine::Application* app = engine::Application::getInstance()) app->quit();
+  });
 }
 
 bool TitleScene::repairData(const Remover& remove) {
@@ -70,7 +89,11 @@ bool TitleScene::repairData(const Remover& remove) {
   return allRemoved;
 }
 
-void TitleScene::onRepair() { showRepairResult(repairData()); }
+engine::Node* TitleScene::onRepair() {
+  return CommonDialog::open(this, CommonDialog::DOUBLE, REPAIR_TITLE, REPAIR_CONFIRM, [this](CommonDialog::RESULT result) {
+    if (result == CommonDialog::BUTTON_01) showRepairResult(repairData());
+  });
+}
 
 engine::Node* TitleScene::showRepairResult(bool succeeded) {
   return CommonDialog::open(this, CommonDialog::SINGLE, REPAIR_TITLE, succeeded ? REPAIR_DONE : REPAIR_FAILED, nullptr);

@@ -1,5 +1,6 @@
 // TitleScene.h: the title screen: title animation, version, title music, data
-// repair, and a touch anywhere that starts the start-up data sync.
+// repair (after a confirmation), a touch anywhere that starts the start-up data
+// sync, and Escape, which asks whether to quit the game.
 #pragma once
 
 #include <functional>
@@ -24,9 +25,12 @@ class TitleScene : public engine::Layer {
   // folders, every one even when an earlier one fails. True when every folder is gone
   // afterwards (one that was not there counts). remove: the engine's file utilities by default.
   static bool repairData(const Remover& remove = nullptr);
-  // repairData, then the dialog that says how it went.
-  void onRepair();
+  // Asks first, since the downloaded files go; on "yes" repairData, then the dialog that
+  // says how it went. Returns the question's dialog.
+  engine::Node* onRepair();
   engine::Node* showRepairResult(bool succeeded);
+  // Escape: asks whether to quit; "yes" ends the application's loop after this frame.
+  engine::Node* confirmQuit();
 
   static constexpr const char* LAYOUT = "res/title/title.csb";
   static constexpr const char* BGM = "bgm/bgm_title.ogg";
@@ -34,4 +38,11 @@ class TitleScene : public engine::Layer {
   static constexpr const char* REPAIR_DONE = "データ修復が完了しました。";
   static constexpr const char* REPAIR_FAILED =
       "データ修復に失敗しました。\nダウンロード済みのデータを削除できませんでした。";
+  static constexpr const char* REPAIR_CONFIRM =
+      "ダウンロード済みの楽曲・画像・スキンのデータを削除します。\n削除したデータは次回の通信時に再取得されます。\nよろしいですか？";
+  static constexpr const char* QUIT_TITLE = "終了";
+  static constexpr const char* QUIT_CONFIRM = "ゲームを終了しますか？";
+
+ private:
+  void listenForBack();
 };

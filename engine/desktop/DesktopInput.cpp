@@ -152,6 +152,7 @@ bool DesktopInput::handleFinger(const SDL_Event& event) {
 bool DesktopInput::handleKey(const SDL_Event& event) {
   SDL_Keycode key = event.key.keysym.sym;
   bool down = event.type == SDL_KEYDOWN;
+  if (_textActive && handlePaste(event)) return true;
   // A focused text field takes the keyboard; lane keys would type letters.
   if (_textActive && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
     if (down && _textSink) _textSink(key == SDLK_BACKSPACE ? TextEdit::Backspace : TextEdit::Submit, "");
@@ -161,6 +162,7 @@ bool DesktopInput::handleKey(const SDL_Event& event) {
     if (down && !event.key.repeat) action(InputAction::Back);
     return true;
   }
+  if (handleEnter(event)) return true;
   auto lane = std::find(_laneKeys.begin(), _laneKeys.end(), key);
   if (lane == _laneKeys.end()) return false;
   size_t k = static_cast<size_t>(lane - _laneKeys.begin());
@@ -168,6 +170,31 @@ bool DesktopInput::handleKey(const SDL_Event& event) {
   if (down == _lanesHeld[k]) return true;  // key repeat, or a release we never saw pressed
   _lanesHeld[k] = down;
   emit(down ? TouchPhase::Began : TouchPhase::Ended, kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k]);
+  return true;
+}
+
+// Enter without a focused text field activates a dialog's default button; a lane key
+// bound to Return stays a lane key.
+bool DesktopInput::handleEnter(const SDL_Event& event) {
+  SDL_Keycode key = event.key.keysym.sym;
+  if (key != SDLK_RETURN && key != SDLK_KP_ENTER) return false;
+  if (std::find(_laneKeys.begin(), _laneKeys.end(), key) != _laneKeys.end()) return false;
+  if (event.type == SDL_KEYDOWN && !event.key.repeat && _textSink) _textSink(TextEdit::Submit, "");
+  return true;
+}
+
+// Ctrl+V (or Shift+Insert) types the clipboard's text into the focused field, which
+// filters it as it filters typing. SDL sends no text event for these keys.
+bool DesktopInput::handlePaste(const SDL_Event& event) {
+  const SDL_Keysym& keysym = event.key.keysym;
+  const bool paste = (keysym.sym == SDLK_v && (keysym.mod & KMOD_CTRL)) ||
+                     (keysym.sym == SDLK_INSERT && (keysym.mod & KMOD_SHIFT));
+  if (!paste) return false;
+  if (event.type != SDL_KEYDOWN || !_textSink) return true;
+  if (char* text = SDL_GetClipboardText()) {  // "" without a clipboard (no video, nothing copied)
+    if (*text) _textSink(TextEdit::Insert, text);
+    SDL_free(text);
+  }
   return true;
 }
 

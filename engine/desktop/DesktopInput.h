@@ -27,6 +27,7 @@ class TouchDispatcher;
 
 enum class InputAction { Back, Background, Foreground, Quit };
 
+// Submit is Enter: a focused field's end of input, else a dialog's default button.
 enum class TextEdit { Insert, Backspace, Submit };
 
 class DesktopInput {
@@ -80,6 +81,8 @@ class DesktopInput {
   bool handleMouse(const SDL_Event& event);
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
+  bool handleEnter(const SDL_Event& event);
+  bool handlePaste(const SDL_Event& event);  // only while a text field is focused
   bool handleWindow(const SDL_Event& event);
   bool handleDrop(const SDL_Event& event);  // frees the event's file name, as SDL asks
   void emit(TouchPhase phase, int id, Point2 at);

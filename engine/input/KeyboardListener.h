@@ -14,6 +14,8 @@ class KeyboardListener : public EventListener {
 
   std::function<void(KeyCode)> onKeyPressed;
   std::function<void(KeyCode)> onKeyReleased;
+  // Keys this listener hears go to no listener below it (a modal dialog over its screen).
+  bool swallowKeys = false;
 
  private:
   KeyboardListener() : EventListener(Kind::Keyboard) {}

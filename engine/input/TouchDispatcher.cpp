@@ -156,6 +156,7 @@ void TouchDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!live(listener)) continue;
     auto& handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;
     if (handler) handler(key);
+    if (listener->swallowKeys) break;
   }
 }
 

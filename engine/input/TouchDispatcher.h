@@ -7,6 +7,7 @@
 // touch), then each new touch is offered to the single-touch listeners top
 // to bottom; a listener that claims it with swallowTouches stops the offer.
 // A claimed touch's moves and end go to the listeners that claimed it.
+// Keys go to the keyboard listeners top-most first, down to one that swallows them.
 // "Top-most" is the reverse of the draw order (base/DrawOrder.h).
 //
 // The engine context owns the dispatcher and sets it as the director's tree

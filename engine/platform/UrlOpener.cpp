@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "base/MainThreadQueue.h"
 
 extern char** environ;
 
@@ -24,10 +25,28 @@ constexpr size_t MAX_URL_BYTES = 8192;
 
 std::mutex gSpawnerMutex;
 UrlOpener::Spawner gSpawner;
+// Taken by reaper threads too: while it is held with a listener set, the engine context
+// (and its main-thread queue) stands, because the listener is cleared before it goes.
+std::mutex gListenerMutex;
+UrlOpener::FailureListener gListener;
 
 bool hasPrefix(const std::string& url, const char* prefix) {
   size_t n = std::strlen(prefix);
   return url.size() > n && strncasecmp(url.c_str(), prefix, n) == 0;
+}
+
+// Any thread: the listener hears of url at the next drain of the main-thread queue.
+void reportFailure(const std::string& url) {
+  std::lock_guard<std::mutex> lock(gListenerMutex);
+  if (!gListener) return;
+  MainThreadQueue::getInstance().post([url] {
+    UrlOpener::FailureListener listener;
+    {
+      std::lock_guard<std::mutex> held(gListenerMutex);
+      listener = gListener;
+    }
+    if (listener) listener(url);
+  });
 }
 
 }  // namespace
@@ -47,6 +66,7 @@ bool UrlOpener::openUrl(const std::string& url) {
   if (!isOpenableUrl(url)) {
     // The address itself may be the problem, so it is not echoed.
     log(TAG, "refused to open an address that is not plain http or https (%zu bytes)", url.size());
+    reportFailure(url);
     return false;
   }
   Spawner spawner;
@@ -55,9 +75,24 @@ bool UrlOpener::openUrl(const std::string& url) {
     spawner = gSpawner;
   }
   std::vector<std::string> argv = buildCommand(url);
-  bool started = spawner ? spawner(argv) : spawnDetached(argv) > 0;
-  if (!started) log(TAG, "cannot start %s", argv[0].c_str());
+  // xdg-open exits 0 once a browser has the address, 3 when it finds none, 4 when it failed.
+  auto reaped = [url](int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    log(TAG, "xdg-open did not open the address (%s %d)", WIFEXITED(status) ? "exit status" : "signal",
+        WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+    reportFailure(url);
+  };
+  bool started = spawner ? spawner(argv) : spawnDetached(argv, reaped) > 0;
+  if (!started) {
+    log(TAG, "cannot start %s", argv[0].c_str());
+    reportFailure(url);
+  }
   return started;
+}
+
+void UrlOpener::setFailureListener(FailureListener listener) {
+  std::lock_guard<std::mutex> lock(gListenerMutex);
+  gListener = std::move(listener);
 }
 
 void UrlOpener::setSpawner(Spawner spawner) {
@@ -65,7 +100,7 @@ void UrlOpener::setSpawner(Spawner spawner) {
   gSpawner = std::move(spawner);
 }
 
-pid_t UrlOpener::spawnDetached(const std::vector<std::string>& argv) {
+pid_t UrlOpener::spawnDetached(const std::vector<std::string>& argv, Reaped reaped) {
   if (argv.empty()) return -1;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -80,10 +115,12 @@ pid_t UrlOpener::spawnDetached(const std::vector<std::string>& argv) {
     log(TAG, "posix_spawnp %s: %s", args[0], std::strerror(rc));
     return -1;
   }
-  std::thread([pid] {
+  std::thread([pid, reaped = std::move(reaped)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = -1;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (waited == pid && reaped) reaped(status);
   }).detach();
   return pid;
 }

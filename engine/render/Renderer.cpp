@@ -128,11 +128,34 @@ bool Renderer::handleEvent(const SDL_Event& event) {
   return false;
 }
 
+// SDL's desktop full screen is a request to the window manager. Without one (no frame
+// around the window) the window would stay as it is while SDL reports the display's
+// size, so then the window covers the display by itself, and gets its size and place
+// back on the way out. A window manager keeps and restores the place itself.
 void Renderer::toggleFullscreen() {
   if (!_window) return;
-  bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) == 0 &&
+                        (top | left | bottom | right) != 0;
+    SDL_Rect display{};
+    _coverDisplay = !framed && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &display) == 0;
+    if (_coverDisplay) {
+      SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+      SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+      SDL_SetWindowPosition(_window, display.x, display.y);
+      SDL_SetWindowSize(_window, display.w, display.h);
+    }
+  }
   if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     log("RENDER", "full screen not toggled: %s", SDL_GetError());
+  }
+  const bool nowFull = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (_coverDisplay && !nowFull) {
+    SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+    SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    _coverDisplay = false;
   }
 }
 

@@ -100,6 +100,8 @@ class Renderer {
   SDL_Surface* _surface = nullptr;  // the offscreen target
   SDL_Renderer* _renderer = nullptr;
   bool _videoInitialised = false;
+  SDL_Rect _windowed{};        // the window's place and size before it covered the display
+  bool _coverDisplay = false;  // full screen without a window manager: the window covers the display
   Viewport _viewport;  // also keeps the design resolution and policy between output resizes
   std::unique_ptr<Canvas> _canvas;
   std::unique_ptr<TextureCache> _textures;

@@ -64,7 +64,8 @@ void TextField::detachWithIME() {
   notify(EventType::DETACH_WITH_IME);
 }
 
-void TextField::insertText(const std::string& utf8) {
+void TextField::insertText(const std::string& input) {
+  const std::string utf8 = _inputFilter ? _inputFilter(input) : input;
   std::string accepted;
   int room = _maxLengthEnabled ? _maxLength - countCharacters(getString()) : INT_MAX;
   for (size_t i = 0; i < utf8.size() && room > 0; ++i) {

@@ -15,6 +15,8 @@ class TextField : public Text, public TextInputReceiver {
  public:
   enum class EventType { ATTACH_WITH_IME, DETACH_WITH_IME, INSERT_TEXT, DELETE_BACKWARD };
   using EventHandler = std::function<void(Ref* sender, EventType type)>;
+  // What of an inserted text (typed or pasted, UTF-8) the field keeps.
+  using InputFilter = std::function<std::string(const std::string& utf8)>;
 
   static TextField* create();
   static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
@@ -27,6 +29,7 @@ class TextField : public Text, public TextInputReceiver {
   void setMaxLength(int characters) { _maxLength = characters; _maxLengthEnabled = true; }
   int getMaxLength() const { return _maxLength; }
   void addEventListener(EventHandler handler) { _eventHandler = std::move(handler); }
+  void setInputFilter(InputFilter filter) { _inputFilter = std::move(filter); }  // null keeps everything
 
   void attachWithIME();
   void detachWithIME();
@@ -46,6 +49,7 @@ class TextField : public Text, public TextInputReceiver {
   bool _maxLengthEnabled = false;
   int _maxLength = 0;
   EventHandler _eventHandler;
+  InputFilter _inputFilter;
 };
 
 }  // namespace engine

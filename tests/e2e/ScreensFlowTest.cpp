@@ -1,8 +1,9 @@
 // ScreensFlowTest.cpp: the game run headless with input scripts against nginx over
 // HTTPS: logo, title and start-up sync into an empty data directory up to the
 // select screen; a play, its result screen and the way back, with the best result
-// kept across runs, and an autoplayed play that stores nothing; data repair and the
-// sync that downloads the files again; a failing script line.
+// kept across runs, and an autoplayed play that stores nothing; data repair (after its
+// question) and the sync that downloads the files again; Escape on the title, whose
+// "yes" ends the game; a failing script line.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -132,11 +133,18 @@ TEST_F(ScreensFlow, APlayCountsUpStoresTheBestAndNextLeadsToSelectButAnAutoplayS
 TEST_F(ScreensFlow, DataRepairRemovesTheFilesAndTheNextSyncFetchesThemAgain) {
   ASSERT_EQ(play(kSyncAndQuit), 0) << readText(log);
   ASSERT_GT(cached(), 0u);
-  ASSERT_EQ(play("wait-scene TitleScene 600\n"
-                 "wait 30\n"
-                 "tapnode btnRepair\n"
+  const std::string ask = "wait-scene TitleScene 600\n"
+                          "wait 30\n"
+                          "tapnode btnRepair\n"
+                          "wait 20\n"
+                          "expect-text dialog/txtComment よろしいですか\n";
+  ASSERT_EQ(play(ask + "tapnode dialog/double/btn02\nwait 5\nquit\n"), 0) << readText(log);
+  EXPECT_EQ(cached(), expectedAssets()) << "\"no\" keeps the files";
+  ASSERT_EQ(play(ask +
+                 "tapnode dialog/double/btn01\n"
                  "wait 20\n"
-                 "tapnode dialog/single/btnClose\n"
+                 "expect-text dialog/txtComment 完了\n"
+                 "key Return\n"  // the report's only button
                  "wait 5\n"
                  "expect-scene TitleScene\n"
                  "quit\n"),
@@ -145,6 +153,26 @@ TEST_F(ScreensFlow, DataRepairRemovesTheFilesAndTheNextSyncFetchesThemAgain) {
   EXPECT_EQ(cached(), 0u);
   ASSERT_EQ(play(kSyncAndQuit), 0) << readText(log);
   EXPECT_EQ(cached(), expectedAssets());
+}
+
+TEST_F(ScreensFlow, EscapeOnTheTitleAsksAndOnlyYesEndsTheGame) {
+  const std::string script = "wait-scene TitleScene 600\n"
+                             "wait 30\n"
+                             "key Escape\n"
+                             "wait 5\n"
+                             "expect-text dialog/txtComment ゲームを終了しますか\n"
+                             "key Escape\n"  // "no"
+                             "wait 5\n"
+                             "mark stayed\n"
+                             "key Escape\n"
+                             "wait 5\n"
+                             "tapnode dialog/double/btn01\n"
+                             "wait 120\n"
+                             "mark still-running\n";
+  ASSERT_EQ(play(script), 0) << readText(log);
+  const std::string output = readText(log);
+  EXPECT_NE(output.find("mark stayed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("mark still-running"), std::string::npos) << "\"yes\" ends the run at once";
 }
 
 TEST_F(ScreensFlow, AFailingLineEndsTheRunWithItsNumber) {

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,12 @@ pid_t spawnProcessWithPipe(const std::vector<std::string>& argv, int* outputPipe
 // Runs the program to its end; returns its exit status, or -1 when it could not run
 // or was killed by a signal.
 int runProcess(const std::vector<std::string>& argv, const std::string& outputPath = "/dev/null");
+
+// Polls done every 20 ms until it is true (true) or the limit has passed (false).
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// The exit status of a started process, -1 when a signal killed it; -2 when it had not
+// ended within the limit (it is then killed).
+int waitForExit(pid_t pid, std::chrono::milliseconds limit);
 
 }  // namespace testing_support

@@ -180,6 +180,44 @@ TEST_F(DesktopInputTest, TextFieldTakesTypedTextAndLaneKeysStayQuiet) {
   EXPECT_EQ(edits[2].first, engine::TextEdit::Submit);
 }
 
+TEST_F(DesktopInputTest, EnterWithoutAFieldIsSubmitOnceUnlessItIsALaneKey) {
+  std::vector<engine::TextEdit> edits;
+  input.setTextSink([&](engine::TextEdit kind, const std::string&) { edits.push_back(kind); });
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN, true));  // held: no second activation
+  input.handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_KP_ENTER));
+  EXPECT_EQ(edits, (std::vector<engine::TextEdit>{engine::TextEdit::Submit, engine::TextEdit::Submit}));
+
+  edits.clear();
+  input.setLaneKeys(*LaneKeys::parse("s,d,f,return,j,k,l"));
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+  EXPECT_TRUE(edits.empty());
+  ASSERT_EQ(touches.size(), 1u);
+  EXPECT_EQ(touches[0].touches[0].id, 1003);
+}
+
+TEST_F(DesktopInputTest, PasteTypesTheClipboardIntoAFocusedField) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // SDL keeps the clipboard itself there
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_SetClipboardText("12 34"), 0) << SDL_GetError();
+  std::vector<std::string> inserted;
+  input.setTextSink([&](engine::TextEdit kind, const std::string& text) {
+    if (kind == engine::TextEdit::Insert) inserted.push_back(text);
+  });
+  SDL_Event ctrlV = key(SDL_KEYDOWN, SDLK_v);
+  ctrlV.key.keysym.mod = KMOD_LCTRL;
+  SDL_Event shiftInsert = key(SDL_KEYDOWN, SDLK_INSERT);
+  shiftInsert.key.keysym.mod = KMOD_RSHIFT;
+  EXPECT_FALSE(input.handleEvent(ctrlV));  // no field focused
+  input.startTextInput();
+  EXPECT_TRUE(input.handleEvent(ctrlV));
+  EXPECT_TRUE(input.handleEvent(shiftInsert));
+  input.stopTextInput();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_EQ(inserted, (std::vector<std::string>{"12 34", "12 34"}));
+}
+
 TEST_F(DesktopInputTest, EventsFromTheSdlQueueArriveTheSameWay) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
   SDL_Event down = finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);

@@ -1,11 +1,14 @@
-// WindowRenderTest.cpp: a real window renders a frame and the capture path saves it.
-// Needs a display: ctest runs it under xvfb-run with KORUMELI_REQUIRE_DISPLAY=1;
+// WindowRenderTest.cpp: a real window renders a frame and the capture path saves it;
+// F11 to full screen and back as the X server places the window.
+// Needs a display: ctest runs it under scripts/with-display.sh (KORUMELI_REQUIRE_DISPLAY=1);
 // elsewhere it is skipped when there is no DISPLAY.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "ReferencePictures.h"
 #include "base/MainThreadQueue.h"
@@ -13,6 +16,7 @@
 #include "render/Renderer.h"
 #include "support/SurfaceCompare.h"
 #include "support/TestPaths.h"
+#include "support/XWindowGeometry.h"
 
 namespace {
 
@@ -105,6 +109,56 @@ TEST(RendererWindow, SoftwareWindowDrawsPicturesLikeTheOffscreenRenderer) {
   EXPECT_EQ(d.differing, 0) << "max channel difference " << d.maxChannel;
   SDL_FreeSurface(onWindow);
   SDL_FreeSurface(offscreenFrame);
+}
+
+using testing_support::XWindowGeometry;
+using testing_support::xWindowGeometry;
+
+// Pumps SDL's events until the server has the window at want (the server answers
+// requests in their own time); the last geometry seen.
+XWindowGeometry waitForGeometry(const std::vector<std::string>& window, const XWindowGeometry& want) {
+  static const std::string scratch = testing_support::makeTempDir("xwininfo");
+  XWindowGeometry seen;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  do {
+    SDL_PumpEvents();
+    seen = xWindowGeometry(window, scratch);
+    if (seen == want) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < limit);
+  return seen;
+}
+
+TEST(RendererWindow, F11CoversTheDisplayAndGivesTheWindowItsSizeAndPlaceBack) {
+  bool required = std::getenv("KORUMELI_REQUIRE_DISPLAY") != nullptr;
+  if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+  engine::Renderer renderer;
+  engine::RendererConfig config;
+  config.outputWidth = 400;
+  config.outputHeight = 240;
+  ASSERT_TRUE(renderer.init(config));
+  ASSERT_FALSE(renderer.isHeadless()) << "no window opened";
+  const std::vector<std::string> window{"-name", engine::Renderer::kWindowTitle};
+  const XWindowGeometry screen = xWindowGeometry({"-root"}, testing_support::makeTempDir("xwininfo"));
+  ASSERT_GT(screen.width, 0) << "xwininfo (x11-utils) did not answer";
+
+  SDL_SetWindowPosition(renderer.window(), 30, 20);  // a place and size of the player's own
+  SDL_SetWindowSize(renderer.window(), 320, 200);
+  const XWindowGeometry windowed = waitForGeometry(window, {30, 20, 320, 200});
+  ASSERT_EQ(windowed.width, 320) << windowed;
+
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  for (int round = 1; round <= 2; ++round) {  // a second time round too
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(renderer.handleEvent(f11));
+    EXPECT_EQ(waitForGeometry(window, {0, 0, screen.width, screen.height}), (XWindowGeometry{0, 0, screen.width, screen.height}));
+    EXPECT_TRUE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ASSERT_TRUE(renderer.handleEvent(f11));
+    EXPECT_EQ(waitForGeometry(window, windowed), windowed);
+    EXPECT_FALSE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 }  // namespace

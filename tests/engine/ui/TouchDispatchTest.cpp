@@ -126,3 +126,35 @@ TEST_F(TouchDispatchTest, BackKeyReachesKeyboardListeners) {
   TouchDispatcher::getInstance()->dispatchKey(KeyCode::Back, false);
   EXPECT_EQ((std::vector<KeyCode>{KeyCode::Back}), pressed);
 }
+
+// A dialog over its screen: the top-most listener hears keys first, and a swallowing
+// one keeps them (presses and releases) from the screen below until it is gone.
+TEST_F(TouchDispatchTest, KeysGoTopMostFirstAndStopAtASwallowingListener) {
+  std::vector<std::string> heard;
+  auto listen = [&](Node* target, const std::string& name, bool swallow) {
+    auto* keys = KeyboardListener::create();
+    keys->onKeyPressed = [&heard, name](KeyCode) { heard.push_back(name + " down"); };
+    keys->onKeyReleased = [&heard, name](KeyCode) { heard.push_back(name + " up"); };
+    keys->swallowKeys = swallow;
+    TouchDispatcher::getInstance()->addListener(keys, target);
+  };
+  Node* screen = Node::create();
+  scene->addChild(screen);
+  listen(screen, "screen", false);
+  Node* dialog = Node::create();
+  scene->addChild(dialog);
+  Node* badge = Node::create();  // drawn over the dialog, does not swallow
+  dialog->addChild(badge);
+  listen(dialog, "dialog", true);
+  listen(badge, "badge", false);
+  auto press = [] {
+    TouchDispatcher::getInstance()->dispatchKey(KeyCode::Back, true);
+    TouchDispatcher::getInstance()->dispatchKey(KeyCode::Back, false);
+  };
+  press();
+  EXPECT_EQ(heard, (std::vector<std::string>{"badge down", "dialog down", "badge up", "dialog up"}));
+  heard.clear();
+  dialog->removeFromParent();
+  press();
+  EXPECT_EQ(heard, (std::vector<std::string>{"screen down", "screen up"}));
+}

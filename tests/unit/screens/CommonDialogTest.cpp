@@ -1,9 +1,13 @@
-// CommonDialogTest.cpp: the dialog's answers, its removal, and the comment cut at a character boundary.
+// CommonDialogTest.cpp: the dialog's answers (by its buttons, Escape and Enter), its
+// removal, keys kept from the screen behind, and the comment cut at a character boundary.
 #include "ScreensTestEnv.h"
 
 #include <optional>
 
+#include "input/KeyboardListener.h"
 #include "scenes/CommonDialog.h"
+#include "support/KeyboardInput.h"
+#include "ui/Button.h"
 #include "ui/Text.h"
 
 class CommonDialogTest : public ScreensTestEnv {};
@@ -34,6 +38,50 @@ TEST_F(CommonDialogTest, EachButtonAnswersItsResultAndTheDialogIsGone) {
     EXPECT_EQ(host->getChildrenCount(), 0u);
     frames(1);
   }
+}
+
+TEST_F(CommonDialogTest, EscapeAndEnterAnswerAsItsButtonsAndTheScreenBehindHearsNeither) {
+  const struct {
+    CommonDialog::BUTTON_TYPE type;
+    SDL_Keycode key;
+    CommonDialog::RESULT result;
+  } cases[] = {{CommonDialog::SINGLE, SDLK_ESCAPE, CommonDialog::CLOSE},
+               {CommonDialog::SINGLE, SDLK_RETURN, CommonDialog::CLOSE},
+               {CommonDialog::DOUBLE, SDLK_ESCAPE, CommonDialog::BUTTON_02},  // "いいえ"
+               {CommonDialog::DOUBLE, SDLK_RETURN, CommonDialog::BUTTON_01},  // "はい"
+               {CommonDialog::DOUBLE, SDLK_KP_ENTER, CommonDialog::BUTTON_01}};
+  int behind = 0;
+  auto* screenKeys = engine::KeyboardListener::create();
+  screenKeys->onKeyPressed = [&](engine::KeyCode) { ++behind; };
+  engine::TouchDispatcher::getInstance()->addListener(screenKeys, host);
+  int clickSounds = 0;  // the buttons' own click handler: a key sounds like a click
+  const engine::Button::ButtonHandler saved = engine::Button::getDefaultClickHandler();
+  engine::Button::setDefaultClickHandler([&](engine::Button*) { ++clickSounds; });
+  testing_support::KeyboardInput keyboard;
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.type == CommonDialog::SINGLE ? "single " : "double ") + SDL_GetKeyName(c.key);
+    std::vector<CommonDialog::RESULT> answers;
+    CommonDialog::open(host, c.type, "題名", "本文", [&](CommonDialog::RESULT r) { answers.push_back(r); });
+    clickSounds = 0;
+    keyboard.press(c.key);
+    keyboard.press(c.key);  // the dialog has gone: the screen hears this one
+    EXPECT_EQ(answers, std::vector<CommonDialog::RESULT>{c.result}) << name;
+    EXPECT_EQ(clickSounds, 1) << name;
+    EXPECT_EQ(host->getChildrenCount(), 0u) << name;
+    EXPECT_EQ(behind, 1) << name;
+    behind = 0;
+    frames(1);
+  }
+  engine::Button::setDefaultClickHandler(saved);
+
+  // Stacked dialogs: Escape answers the one on top only.
+  std::vector<std::string> answered;
+  CommonDialog::open(host, CommonDialog::DOUBLE, "", "", [&](CommonDialog::RESULT) { answered.push_back("below"); });
+  CommonDialog::open(host, CommonDialog::SINGLE, "", "", [&](CommonDialog::RESULT) { answered.push_back("top"); });
+  keyboard.press(SDLK_ESCAPE);
+  EXPECT_EQ(answered, std::vector<std::string>{"top"});
+  EXPECT_EQ(host->getChildrenCount(), 1u);
+  EXPECT_EQ(behind, 0);
 }
 
 TEST_F(CommonDialogTest, TheBackdropTakesTouchesMeantForTheScreenBehind) {

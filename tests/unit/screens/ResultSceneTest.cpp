@@ -11,8 +11,10 @@
 
 #include "platform/FirebaseManager.h"
 #include "platform/NativeBridge.h"
+#include "platform/UrlOpener.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
+#include "scenes/LinkFailureDialog.h"
 #include "data/PlayerSettings.h"
 #include "scenes/ResultScene.h"
 #include "scenes/ResultTimingPanel.h"
@@ -465,4 +467,34 @@ TEST_F(ResultSceneTest, AFailedCaptureSaysSoAndSharesNothing) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->getString(), "Twitter");
   NativeBridge::setInstance(nullptr);
+}
+
+// The desktop bridge shares through a web page; when no browser opens it, the player
+// is told where the page is instead of nothing happening.
+TEST_F(ResultSceneTest, AShareWhosePageCannotBeOpenedSaysSoWithItsAddress) {
+  std::vector<std::string> tried;
+  engine::UrlOpener::setSpawner([&](const std::vector<std::string>& argv) {
+    tried.push_back(argv.back());
+    return false;  // as when xdg-open is not installed
+  });
+  LinkFailureDialog::install();
+  engine::Renderer renderer;
+  engine::RendererConfig config;
+  config.headless = true;
+  ASSERT_TRUE(renderer.init(config));
+  engine::SceneDrawer drawer(renderer);
+  drawer.install(*engine::Director::getInstance());
+
+  show()->share();
+  frames(4);  // the capture, the share, then the report through the main-thread queue
+  ASSERT_EQ(tried.size(), 1u);
+  EXPECT_EQ(tried[0].rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << tried[0];
+  engine::Node* dialog = running()->getChildren().back();
+  EXPECT_EQ(label(dialog, "dialog/txtTitle"), LinkFailureDialog::TITLE);
+  EXPECT_EQ(label(dialog, "dialog/txtComment"), std::string(LinkFailureDialog::MESSAGE) + "\n" + tried[0]);
+
+  drawer.uninstall();
+  renderer.shutdown();
+  LinkFailureDialog::uninstall();
+  engine::UrlOpener::setSpawner(nullptr);
 }

@@ -26,7 +26,9 @@ TEST_F(ScriptRunnerTest, BadLinesAreRefusedWithTheirNumbers) {
                {"# note\n\nwait x\n", "test.txt:3: \"x\" is not a frame count"},
                {"drag 0 0 10 10 0\n", "test.txt:1: \"0\" is not a usable number"},
                {"wait-scene A 1 2\n", "test.txt:1: wait-scene takes 1 to 2 arguments"},
-               {"quit now\n", "test.txt:1: quit takes 0 arguments"}};
+               {"quit now\n", "test.txt:1: quit takes 0 arguments"},
+               {"expect-window 960 -1\n", "test.txt:1: expect-window takes a width and a height"},
+               {"expect-fullscreen yes\n", "test.txt:1: expect-fullscreen takes 0 or 1"}};
   for (const auto& c : cases) {
     EXPECT_FALSE(load(c.script)) << c.script;
     EXPECT_EQ(error, c.message);
@@ -88,13 +90,46 @@ TEST_F(ScriptRunnerTest, ExpectTextLooksForItsWordsInALabelOrAButtonTitle) {
     std::string err;
     ASSERT_TRUE(one.loadFromString(std::string(c.line) + "\nquit\n", "test.txt", err)) << err;
     int code = -1;
-    one.setHooks({nullptr, nullptr, [&](int exit) { code = exit; }});
+    one.setHooks({nullptr, nullptr, [&](int exit) { code = exit; }, nullptr});
     for (int i = 0; i < 3 && !one.isFinished(); ++i) {
       one.step();
       frames(1);
     }
     EXPECT_EQ(code, *c.failure ? 1 : 0);
     EXPECT_EQ(one.getFailure().rfind(c.failure, 0), 0u) << one.getFailure();
+  }
+}
+
+TEST_F(ScriptRunnerTest, WindowLinesCompareTheWindowsSizeAndFullScreenState) {
+  const struct {
+    const char* line;
+    bool hasWindow;
+    const char* failure;  // "" : the line passes
+  } cases[] = {
+      {"expect-window 960 540", true, ""},
+      {"expect-window 1280 720", true, "test.txt:1: expect-window: the window is 960 x 540"},
+      {"expect-fullscreen 0", true, ""},
+      {"expect-fullscreen 1", true, "test.txt:1: expect-fullscreen: the window is not full screen"},
+      {"expect-fullscreen 0", false, "test.txt:1: expect-fullscreen: the game has no window"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptRunner one;
+    std::string err;
+    ASSERT_TRUE(one.loadFromString(std::string(c.line) + "\nquit\n", "test.txt", err)) << err;
+    int code = -1;
+    ScriptRunner::Hooks withWindow;
+    withWindow.quit = [&](int exit) { code = exit; };
+    withWindow.window = [&](int& width, int& height, bool& fullscreen) {
+      width = 960;
+      height = 540;
+      fullscreen = false;
+      return c.hasWindow;
+    };
+    one.setHooks(withWindow);
+    one.step();
+    EXPECT_EQ(code, *c.failure ? 1 : 0);
+    EXPECT_EQ(one.getFailure(), c.failure);
   }
 }
 
@@ -109,7 +144,7 @@ TEST_F(ScriptRunnerTest, AFailingLineStopsTheScriptWithItsNumberAndExitCodeOne) 
   std::string err;
   ASSERT_TRUE(second.loadFromString("wait 1\ntapnode missing\n", "s.txt", err));
   int code = -1;
-  second.setHooks({nullptr, nullptr, [&](int c) { code = c; }});
+  second.setHooks({nullptr, nullptr, [&](int c) { code = c; }, nullptr});
   for (int i = 0; i < 5; ++i) second.step();
   EXPECT_EQ(code, 1);
   EXPECT_EQ(second.getFailure().rfind("s.txt:2: tapnode: no visible node \"missing\"", 0), 0u) << second.getFailure();

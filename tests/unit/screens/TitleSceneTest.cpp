@@ -1,6 +1,6 @@
-// TitleSceneTest.cpp: data repair removes the cached files, counts a missing folder
-// as removed, tries every folder, and says in its dialog whether it worked; the
-// title music plays once while the title's "loop" animation repeats.
+// TitleSceneTest.cpp: data repair asks first, removes the cached files only on "yes",
+// counts a missing folder as removed, tries every folder, and says in its dialog
+// whether it worked; the title music plays once while the title's "loop" animation repeats.
 #include "ScreensTestEnv.h"
 
 #include <filesystem>
@@ -30,6 +30,33 @@ TEST_F(TitleSceneTest, RepairRemovesTheDownloadedFoldersAndKeepsTheRest) {
   EXPECT_FALSE(std::filesystem::exists(Utils::getWritableDirectory() + "music"));
   EXPECT_TRUE(Utils::isAssetFileExist("other/keep.txt"));
   EXPECT_TRUE(TitleScene::repairData());  // nothing left to remove still succeeds
+}
+
+TEST_F(TitleSceneTest, RepairAsksFirstAndRemovesNothingOnNo) {
+  TitleScene* title = TitleScene::create();
+  host->addChild(title);
+  engine::Node* layout = title->getChildByName("title");
+  ASSERT_NE(layout, nullptr);
+  auto text = [](engine::Node* dialog, const char* path) {
+    return dynamic_cast<engine::Text*>(dialog->getChildByPath(path))->getString();
+  };
+  for (const char* answer : {"dialog/double/btn02", "dialog/double/btn01"}) {
+    std::vector<uint8_t> bytes{'x'};
+    ASSERT_TRUE(Utils::writeAssetFile("music/a.zip", &bytes));
+    tap(layout->getChildByName("btnRepair"));
+    ASSERT_EQ(title->getChildrenCount(), 2u) << "the question";
+    engine::Node* question = title->getChildren().back();
+    EXPECT_EQ(text(question, "dialog/txtTitle"), "データ修復");
+    EXPECT_EQ(text(question, "dialog/txtComment"), TitleScene::REPAIR_CONFIRM);
+    EXPECT_TRUE(Utils::isAssetFileExist("music/a.zip")) << "nothing goes before the answer";
+    tap(question->getChildByPath(answer));
+    const bool yes = std::string(answer).ends_with("btn01");
+    EXPECT_EQ(Utils::isAssetFileExist("music/a.zip"), !yes) << answer;
+    ASSERT_EQ(title->getChildrenCount(), yes ? 2u : 1u) << "the report follows a yes only";
+    if (yes) {
+      EXPECT_EQ(text(title->getChildren().back(), "dialog/txtComment"), "データ修復が完了しました。");
+    }
+  }
 }
 
 TEST_F(TitleSceneTest, AFailedRemovalStillTriesTheOthersAndSaysSo) {

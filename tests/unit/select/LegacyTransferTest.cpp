@@ -1,11 +1,13 @@
 // LegacyTransferTest.cpp: the legacy account transfer from the other screen against a
-// loopback HTTPS server standing in for the legacy user API; imported fields out of range.
+// loopback HTTPS server standing in for the legacy user API; its digit fields; the
+// unconfigured service said before anything is asked; imported fields out of range.
 #include "SelectTestEnv.h"
 
 #include "data/LegacyTransfer.h"
 #include "platform/HttpClient.h"
 #include "scenes/OtherScene.h"
 #include "scenes/Common.h"
+#include "support/KeyboardInput.h"
 #include "support/TlsEchoServer.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -178,9 +180,44 @@ TEST_F(LegacyTransferScreen, OverlongIdIsNotFoundWithoutAsking) {
   EXPECT_EQ(server->requestCount(), 0);
 }
 
+TEST_F(LegacyTransferScreen, TheDigitFieldsKeepOnlyTheDigitsTypedOrPasted) {
+  tap(other->getLayout()->getChildByPath("middleNode/view/btnOldVersion"));
+  tap(other->getChildByName("commonDialog")->getChildByPath("dialog/double/btn01"));
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // a clipboard SDL keeps itself
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_SetClipboardText("5-6 7\n"), 0);
+  testing_support::KeyboardInput keyboard;
+  for (const char* path : {"bgInput_0/inputName", "bgInput_1/inputName"}) {
+    auto* field = dynamic_cast<engine::TextField*>(other->getTransitionPanel()->getChildByPath(path));
+    ASSERT_NE(field, nullptr);
+    tap(field);
+    ASSERT_TRUE(field->isAttached()) << path;
+    keyboard.type("1a2");
+    keyboard.type("\xef\xbc\x93\xef\xbc\x94");  // full-width 3 and 4 from an input method
+    keyboard.type("\xe3\x81\x82");                  // あ
+    keyboard.press(SDLK_v, KMOD_LCTRL);
+    EXPECT_EQ(field->getString(), "1234567") << path;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Without a configured service the button says so at once: no question, no panel, no request.
 TEST_F(LegacyTransferScreen, WithoutEndpointTheFeatureSaysItIsUnavailable) {
-  unsetenv("KORUMELI_LEGACY_API_KEY");
-  if (*build_settings::LEGACY_API_KEY) GTEST_SKIP() << "this build carries a key";
+  if (*build_settings::LEGACY_API_KEY || *build_settings::LEGACY_API_URL) GTEST_SKIP() << "this build carries a service";
+  for (const char* unset : {"KORUMELI_LEGACY_API_KEY", "KORUMELI_LEGACY_API_URL"}) {
+    for (const char* storedId : {"", "555"}) {
+      SCOPED_TRACE(std::string(unset) + " unset, stored id \"" + storedId + "\"");
+      setenv("KORUMELI_LEGACY_API_URL", server->baseUrl().c_str(), 1);
+      setenv("KORUMELI_LEGACY_API_KEY", API_KEY, 1);
+      unsetenv(unset);
+      PlayerData::getInstance()->setUserId(storedId);
+      tap(other->getLayout()->getChildByPath("middleNode/view/btnOldVersion"));
+      runFrames(2);
+      EXPECT_EQ(dialogMessage(), LegacyTransfer::getMessage(LegacyTransfer::Outcome::UNAVAILABLE));
+      EXPECT_FALSE(other->getTransitionPanel()->isVisible());
+      closeDialog();
+    }
+  }
   other->updateOldVersion("555", "", false);
   runFrames(2);
   EXPECT_EQ(dialogMessage(), LegacyTransfer::getMessage(LegacyTransfer::Outcome::UNAVAILABLE));

@@ -1,6 +1,7 @@
 // OtherSceneTest.cpp: the other screen's menu: each button opens its page of the
-// product web site or the social page in the browser, the legacy-data button shows
-// only when the catalogue offers it, and back returns to the screen below.
+// product web site or the social page in the browser, a page the browser cannot open
+// is told with its address, the legacy-data button shows only when the catalogue
+// offers it, and back returns to the screen below.
 #include "SelectTestEnv.h"
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "platform/UrlOpener.h"
+#include "scenes/LinkFailureDialog.h"
 #include "scenes/OtherScene.h"
+#include "ui/Text.h"
 
 class OtherScreen : public SelectTestEnv {
  protected:
@@ -68,4 +71,30 @@ TEST_F(OtherScreen, TheLegacyDataButtonShowsOnlyWhenTheCatalogueOffersIt) {
     const std::string path = std::string("middleNode/view/") + OtherScene::OLD_DATA_BUTTON;
     EXPECT_EQ(other->getLayout()->getChildByPath(path)->isVisible(), offered);
   }
+}
+
+TEST_F(OtherScreen, APageTheBrowserCannotOpenIsToldWithItsAddress) {
+  LinkFailureDialog::install();
+  engine::UrlOpener::setSpawner([](const std::vector<std::string>&) { return false; });
+  runScene(engine::Scene::create());
+  engine::Director::getInstance()->pushScene(OtherScene::createScene());
+  runFrames(1);
+  auto* other = dynamic_cast<OtherScene*>(running()->getChildren().at(0));
+  ASSERT_NE(other, nullptr);
+  engine::setLogQuiet(true);
+  tap(other->getLayout()->getChildByPath("middleNode/view/btnFaq"));
+  runFrames(1);  // the report comes through the main-thread queue
+  engine::setLogQuiet(false);
+  ASSERT_EQ(running()->getChildrenCount(), 2u) << "the screen and the dialog";
+  engine::Node* dialog = running()->getChildren().back();
+  auto text = [&dialog](const char* path) { return dynamic_cast<engine::Text*>(dialog->getChildByPath(path))->getString(); };
+  EXPECT_EQ(text("dialog/txtTitle"), LinkFailureDialog::TITLE);
+  EXPECT_EQ(text("dialog/txtComment"), std::string(LinkFailureDialog::MESSAGE) + "\nhttps://korumeli.example/faq/index.html");
+  tap(dialog->getChildByPath("dialog/single/btnClose"));
+  EXPECT_EQ(running()->getChildrenCount(), 1u);
+  // An address the opener refused (a catalogue's artist page, say) is not offered to type in.
+  dialog = LinkFailureDialog::show("javascript:alert(1)");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(text("dialog/txtComment"), LinkFailureDialog::REFUSED);
+  LinkFailureDialog::uninstall();
 }
