@@ -12,6 +12,7 @@
 
 #include "base/Scheduler.h"
 #include "platform/AssetsManager.h"
+#include "platform/NativeBridge.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
 
@@ -183,6 +184,8 @@ void AssetBatchWriter::syncLoop() {
     _recorded += records.size();
     // The batch rides along for its files' outside-work marks: a virtual clock waits for the records.
     engine::Scheduler::performFunctionInMainThread([records = std::move(records), batch = std::move(batch)] {
+      // As every downloaded file: kept out of the device's backups (the bridge is main-thread only).
+      for (const File& file : batch) NativeBridge::getInstance()->excludeBackupFile(file.full);
       AssetsManager::getInstance()->recordAssetFiles(records);
     });
   }

@@ -4,7 +4,7 @@
 //   main thread     add(path, bytes, hash)
 //   writer thread     -> temporary file, renamed to its name (whole or not there at all)
 //   sync thread       -> a batch of written files, the file system synced once
-//   main thread       -> the batch's records stored under one commit of the store
+//   main thread       -> the files kept out of backups, the batch's records stored under one commit
 //
 // A record is stored only after its file is whole under its name and on disk, so a crash
 // or a power loss at any point leaves at worst files without records, which are not

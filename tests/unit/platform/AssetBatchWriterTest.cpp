@@ -4,17 +4,27 @@
 #include "base/MainThreadQueue.h"
 #include "platform/AssetBatchWriter.h"
 #include "platform/AssetsManager.h"
+#include "platform/NativeBridge.h"
+#include "platform/NativeBridgeDesktop.h"
 #include "platform/Utils.h"
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The desktop bridge, noting which files were kept out of backups.
+class BackupNotingBridge : public NativeBridgeDesktop {
+ public:
+  void excludeBackupFile(const std::string& path) override { excluded.insert(path); }
+  std::set<std::string> excluded;
+};
 
 class AssetBatchWriterTest : public PlatformTest {
  protected:
@@ -23,6 +33,7 @@ class AssetBatchWriterTest : public PlatformTest {
     engine::MainThreadQueue::getInstance().drain();
   }
   void TearDown() override {
+    NativeBridge::setInstance(nullptr);  // also when a test stopped before its own reset
     AssetsManager::releaseInstance();
     PlatformTest::TearDown();
   }
@@ -59,6 +70,8 @@ class AssetBatchWriterTest : public PlatformTest {
 };
 
 TEST_F(AssetBatchWriterTest, EveryFileIsWrittenWholeAndRecordedBeforeDone) {
+  BackupNotingBridge bridge;
+  NativeBridge::setInstance(&bridge);
   std::optional<size_t> recorded;
   {
     AssetBatchWriter writer;
@@ -76,6 +89,10 @@ TEST_F(AssetBatchWriterTest, EveryFileIsWrittenWholeAndRecordedBeforeDone) {
   }
   EXPECT_EQ(*recorded, 150u);
   EXPECT_EQ(recordedCount(), 150u);
+  NativeBridge::setInstance(nullptr);
+  std::set<std::string> written;
+  for (const auto& entry : files) written.insert(Utils::getAssetFileName(entry.first));
+  EXPECT_EQ(bridge.excluded, written);  // every file kept out of backups, as any downloaded file
   for (const auto& entry : fs::recursive_directory_iterator(Utils::getWritableDirectory())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
