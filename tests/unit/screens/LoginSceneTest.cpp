@@ -1,9 +1,10 @@
 // LoginSceneTest.cpp: the start-up sync against nginx over HTTPS: queue order and
-// progress, a catalogue whose files are all present, a failing asset, the retry
-// after a failed or unparsable catalogue, a valid catalogue without music, and the offer
-// to play offline from the catalogue kept by an earlier sync.
+// progress with answers in any order, a catalogue whose files are all present, a failing
+// asset, the retry after a failed or unparsable catalogue, a valid catalogue without music,
+// and the offer to play offline from the catalogue kept by an earlier sync.
 #include "ScreensTestEnv.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -100,7 +101,7 @@ class LoginSceneTest : public ScreensTestEnv {
   LoginScene* held = nullptr;
 };
 
-TEST_F(LoginSceneTest, SevenDownloadsRunInQueueOrderWithTheBarAfterEach) {
+TEST_F(LoginSceneTest, SevenDownloadsAreQueuedInOrderAndTheBarCountsEveryAnswer) {
   LoginScene* login = start();
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(percentOf(login), 0.0f);
@@ -113,14 +114,21 @@ TEST_F(LoginSceneTest, SevenDownloadsRunInQueueOrderWithTheBarAfterEach) {
   EXPECT_EQ(order, kExpectedOrder);
   EXPECT_EQ(login->getTotal(), 7u);
 
+  // Answers arrive in any order, several in one frame: every reading is a whole number of
+  // sevenths, never going back, and the last is the whole bar.
   std::vector<float> readings = runToSelect(login);
   ASSERT_TRUE(onSelect());
-  std::vector<float> expected;
-  for (int i = 1; i <= 7; ++i) expected.push_back(100.0f * static_cast<float>(i) / 7.0f);
-  // The first reading may still be 0 when the queue was built in the frame the answer came.
-  if (!readings.empty() && readings.front() == 0.0f) readings.erase(readings.begin());
-  ASSERT_EQ(readings.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(readings[i], expected[i], 0.01f) << i;
+  ASSERT_FALSE(readings.empty());
+  for (size_t i = 0; i < readings.size(); ++i) {
+    const float sevenths = readings[i] * 7.0f / 100.0f;
+    EXPECT_NEAR(sevenths, std::round(sevenths), 0.001f) << readings[i];
+    if (i > 0) {
+      EXPECT_GT(readings[i], readings[i - 1]);
+    }
+  }
+  EXPECT_NEAR(readings.back(), 100.0f, 0.01f);
+  EXPECT_EQ(login->getRemaining(), 0u);
+  // The select screen opens only once every file has its record.
   for (const std::string& path : kExpectedOrder) {
     EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile(path, "")) << path;
   }
