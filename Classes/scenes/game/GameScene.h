@@ -57,7 +57,12 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  int64_t getCurrentTime() override;  // play time now: playTimeAt(SoundClock::nowNs())
+  // The play time at a moment on the monotonic clock (SoundClock::nowNs's scale, ns; input
+  // stamps are on it): the music heard then minus the timing offset, ms truncated toward
+  // zero. Exact for moments up to half a second back and any later one; headless runs (the
+  // virtual device) get the mixed time, block by block, as before.
+  int64_t playTimeAt(int64_t monotonicNs);
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) override;
@@ -110,6 +115,8 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
   void refuse(const std::string& reason);
   void decideEnd();
+  double musicTimeAt(int64_t monotonicNs) const;  // ms of the music heard then
+  int64_t toPlayTime(double musicMs) const;       // minus the timing offset, truncated
 
   std::shared_ptr<MusicGameData> musicGameData;
   engine::Node* gameLayout = nullptr;
