@@ -78,8 +78,11 @@ long long SoundSource::mixedTime() const {
 double SoundSource::getPlayedTimeAt(int64_t monotonicNs) const {
   const int r = rate();
   if (r <= 0) return 0;
+  // The position before the log: a block that moved it is in the log by then, so a source's
+  // first timed block never shows as mixed time and then as the earlier heard time.
+  const int64_t mixed = _position.load(std::memory_order_acquire);
   double frame = 0;
-  if (!_played.frameAt(monotonicNs, &frame)) return static_cast<double>(mixedTime());
+  if (!_played.frameAt(monotonicNs, &frame)) return static_cast<double>(mixed * 1000 / r);
   return frame * 1000.0 / r;
 }
 
@@ -99,8 +102,8 @@ void SoundSource::writeBuffer(int16_t* out, int frameCount, const sound_info_t& 
   _lastMix = {engine->getBlockSerial(), position, n};
   float moved = static_cast<float>(position) + static_cast<float>(n) * _speed.load(std::memory_order_relaxed);
   const auto next = static_cast<int64_t>(moved);
+  _played.record(engine->getBlockSpan(), frameCount, n, position, next);  // before the position: getPlayedTimeAt
   _position.store(next, std::memory_order_release);
-  _played.record(engine->getBlockSpan(), frameCount, n, position, next);
 }
 
 bool SoundSource::isInMix() const {
