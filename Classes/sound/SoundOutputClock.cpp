@@ -56,7 +56,6 @@ SoundOutputClock::span_t SoundOutputClock::startLine(double aheadNs, int64_t cal
   _count = 1;
   _placeOnly = _rateKnown;
   _lastFrames = frames;
-  ++_restarts;
   // Later than the last span: the clock holds until the block is heard. Earlier (a device
   // that got ahead of its line by more than a restart's worth): it moves on at once.
   const int64_t startNs = callbackNs + std::llround(aheadNs);

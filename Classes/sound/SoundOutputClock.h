@@ -11,7 +11,7 @@
 // that paused) starts a new line there; the clock holds until it, never jumps back.
 //
 // Units: ns on the monotonic clock (SoundClock::nowNs), frames of the device's output.
-// Audio thread only (Sound::onMix), except restart before the device runs.
+// Audio thread only (Sound::onMix), except reset while no device runs.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,7 @@ class SoundOutputClock {
   static constexpr double MAX_SLEW = 0.05;                 // span length within ±5 % of the estimated block time
   static constexpr int64_t RESTART_ERROR_NS = 25'000'000;  // a stamp this far off the line starts a new one
   static constexpr double BANDWIDTH_HZ = 0.1;              // of the steady estimator: jitter above it is filtered out
-  static constexpr int64_t RATE_KNOWN_STAMPS = 100;         // on one line: later lines keep its rate
+  static constexpr int64_t RATE_KNOWN_STAMPS = 100;        // on one line: later lines keep its rate
 
   // The span of the block about to be mixed. callbackNs: the device's callback time;
   // aheadFrames: frames queued ahead of the block then; frames: the block's length; rate:
@@ -43,11 +43,8 @@ class SoundOutputClock {
   // The next block starts afresh, rate unknown (a device was opened).
   void reset() { *this = SoundOutputClock(); }
 
-  double getFrameNs() const { return _frameNs; }  // the estimated length of a frame; 0 before the first block
-  int64_t getRestarts() const { return _restarts; }  // lines started, the first included
-
  private:
-  span_t startLine(double measuredNs, int64_t callbackNs, int frames);
+  span_t startLine(double aheadNs, int64_t callbackNs, int frames);  // a new line at this stamp
 
   int64_t _originNs = 0;     // every double below is ns after this
   int64_t _count = 0;        // stamps on the current line
@@ -58,7 +55,6 @@ class SoundOutputClock {
   double _nominalFrameNs = 0;
   int _lastFrames = 0;       // length of the last block
   int64_t _lastEndNs = 0;    // end of the last span handed out
-  int64_t _restarts = 0;
 };
 
 }  // namespace sound
