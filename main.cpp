@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
     return library::ImportCommand::run(options, paths, stdout, stderr);
   }
   if (options.hasGameOption(library::ImportCommand::DRY_RUN_OPTION)) return refuse("--dry-run goes with import");
-  if (!GameApp::checkOptions(options, error)) return refuse(error);
   GameApp app;
   const int status = app.run(options);
   const int code = app.finishRun();

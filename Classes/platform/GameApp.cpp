@@ -3,6 +3,7 @@
 // released sounds, the script), background, foreground and shutdown.
 #include "platform/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/CommonDialog.h"
+#include "scenes/LibraryImports.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
 #include "scenes/SelectScene.h"
@@ -65,6 +67,7 @@ constexpr const char* kPlayFailedTitle = "プレイ";
 constexpr const char* kPlayFailedMessage =
     "楽曲データを読み込めませんでした。\n通信環境をご確認のうえ、もう一度お試しください。";
 constexpr const char* kNoDifficultyMessage = "この楽曲にはこの難易度の譜面がありません。\n別の難易度をお選びください。";
+constexpr const char* kLocalFilesMessage = "取り込んだ楽曲のファイルが見つからないか、壊れています。\nもう一度取り込んでください。";
 
 }  // namespace
 
@@ -77,7 +80,7 @@ void GameApp::registerOptions(engine::CommandLine& commandLine) {
   commandLine.setDefaultContentDir(DataLocation::contentDir());
   engine::DesktopBackend::addOptions(commandLine);
   commandLine.addOption("script", "FILE", "act the input script FILE on the game (see docs/scripting.md)");
-  commandLine.addOption("music", "ID", "play this music at once (with --headless: print its result and exit)",
+  commandLine.addOption("music", "ID", "play this music at once, print its result and exit (headless too)",
                         {CommandLine::wholeNumber(0, 2147483647L).accepts, "a music id (a whole number)"});
   commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard",
                         {CommandLine::wholeNumber(1, 2).accepts, "1 or 2"});
@@ -85,14 +88,6 @@ void GameApp::registerOptions(engine::CommandLine& commandLine) {
   commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds",
                         CommandLine::wholeNumber(-10000, 10000));
   commandLine.addOption("verbose", "", "print the log's trace lines here too (they always go to korumeli.log)");
-}
-
-bool GameApp::checkOptions(const engine::AppOptions& options, std::string& error) {
-  if (options.hasGameOption("music") && !options.headless) {
-    error = "--music plays headless only (with --headless); in a window, start the game and choose the music";
-    return false;
-  }
-  return true;
 }
 
 // A window always; headless runs draw only when something looks at the frames,
@@ -110,9 +105,16 @@ bool GameApp::applicationDidFinishLaunching() {
   engine::setLogVerbose(options.hasGameOption("verbose"));
   NativeBridgeAndroid::startLogFile();
   setupFiles();
-  // New sets dropped into the data directory's import folder come in off the main thread.
+  // New sets dropped into the data directory's import folder come in off the main thread,
+  // and show in the browser once they are in.
+  _imports = std::make_unique<LibraryImports>();
   _importScan = std::make_unique<library::ImportFolderScan>();
-  _importScan->start(engine::FileUtils::getInstance()->getWritablePath());
+  _importScan->start(engine::FileUtils::getInstance()->getWritablePath(), [this](const library::import_summary_t& done) {
+    if (done.importedCharts == 0) return;
+    engine::Scheduler::performFunctionInMainThread([this] {
+      if (_imports) _imports->libraryChanged();
+    });
+  });
   // 1. The view: the window titled "Korumeli", or the offscreen surface.
   if (wantsView()) {
     if (!_engine->startView(*this, options)) {
@@ -121,6 +123,7 @@ bool GameApp::applicationDidFinishLaunching() {
       return false;
     }
     placeRestingLaneKeys(_engine->view()->input());
+    _engine->view()->input().setDropSink([this](const std::vector<std::string>& paths) { _imports->drop(paths); });
   }
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);
@@ -215,8 +218,6 @@ bool GameApp::startHeadlessPlay() {
   } else if (options.hasGameOption("offset-autoplay") &&
              !parseInt(options.getGameOption("offset-autoplay"), -10000, 10000, &play.autoplayOffsetMs)) {
     reason = "--offset-autoplay needs milliseconds from -10000 to 10000";
-  } else if (std::string error; !checkOptions(options, error)) {
-    reason = error;
   }
   if (!reason.empty()) {
     std::printf("error %s\n", reason.c_str());
@@ -240,9 +241,15 @@ void GameApp::installPlayEnvironment() {
                                                                    : SelectSceneFactory::createScene());
   };
   auto refuse = [](const std::string& reason) {
-    // A package that opened but lacks the chosen difficulty: the connection is not to blame.
-    const char* message =
-        reason == MusicGameData::NO_CHART_FOR_DIFFICULTY ? kNoDifficultyMessage : kPlayFailedMessage;
+    // A package that opened but lacks the chosen difficulty, or a local music's files: the
+    // connection is not to blame. For the files the reason names the one at fault.
+    std::string message = kPlayFailedMessage;
+    if (reason == MusicGameData::NO_CHART_FOR_DIFFICULTY) {
+      message = kNoDifficultyMessage;
+    } else if (const std::string_view local = MusicGameData::LOCAL_FILES_UNUSABLE; reason.starts_with(local)) {
+      const size_t detail = std::min(reason.size(), local.size() + 2);  // after ": "
+      message = std::string(kLocalFilesMessage) + "\n(" + reason.substr(detail) + ")";
+    }
     NativeBridgeAndroid::log("PLAY: cannot start: %s", reason.c_str());
     // After the scene change that may still be pending, so the dialog lands on the screen shown.
     engine::Scheduler::performFunctionInMainThread([message] {
@@ -284,6 +291,7 @@ void GameApp::frameWork() {
   }
   // The sources the audio thread let go of are freed here, outside its blocks.
   sound::SoundNodePool::getInstance()->freeSweptNodes();
+  if (_imports) _imports->step();
   if (_script) _script->step();
 }
 
@@ -308,6 +316,7 @@ int GameApp::finishRun() {
 
 void GameApp::shutdown() {
   _importScan.reset();  // waits for the set it is on
+  _imports.reset();     // the same for a drop's import
   _play.reset();
   GameScene::setEnvironment(nullptr);
   SelectScene::setPlaySceneFactory(nullptr);

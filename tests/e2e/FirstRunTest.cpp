@@ -71,7 +71,6 @@ TEST(FirstRun, BadCommandLinesAreRefusedWithTheUsageBeforeAnythingIsMade) {
       {"--headless", "--music", "abc"},         // not a number
       {"--headless", "--music", "-1"},
       {"--headless", "--music", "1", "--offset-autoplay", "fast"},
-      {"--music", "1"},                         // a play of one music runs headless only
       {"--no-such-option"},
       {"--frames", "0"},
       {"stray"},

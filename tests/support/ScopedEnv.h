@@ -1,5 +1,5 @@
-// ScopedEnv.h: an environment variable set (or unset) for one scope; the game runs started
-// in it inherit it.
+// ScopedEnv.h: an environment variable set (or unset) for one scope, and put back as it
+// was at the scope's end; the game runs started in it inherit it.
 #pragma once
 
 #include <cstdlib>

@@ -98,6 +98,11 @@ bool GameScene::init() {
     refuse("the music is not in the catalogue");
     return true;
   }
+  if (music.local) {
+    startLoader("", music);  // its files are on the device already
+    engine::Director::getInstance()->purgeCachedData();
+    return true;
+  }
   const std::string path = "music/" + music.hashData + ".zip";
   // The name comes from the server: it must stay inside the asset directory.
   if (music.hashData.empty() || !Utils::isSafeAssetPath(path)) {
@@ -134,10 +139,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   // The loader thread only carries the reference to the screen: it is taken here and
   // moved into the hand-off, which the loader always posts and which runs (or is
   // dropped) on the main thread, so the count never changes on the loader thread.
-  std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey,
+  std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey, local = music.local,
                work = engine::MainThreadQueue::beginOutsideWork()]() mutable {
     updateSkinDirectory();
-    auto data = MusicGameData::create(fileName, key);
+    auto data = local ? MusicGameData::createFromLibrary(*local) : MusicGameData::create(fileName, key);
     engine::Scheduler::performFunctionInMainThread([self = std::move(self), data, work]() {
       if (self->_state == State::LOADING) {
         self->musicGameData = data;
@@ -201,7 +206,7 @@ bool GameScene::acceptPackage(int difficulty) {
   if (refusal.empty()) return true;
   // A stored package that does not open would be refused on every attempt while its
   // record matches; without the record the next attempt downloads it again.
-  if (!musicGameData || !musicGameData->getError().empty()) {
+  if ((!musicGameData || !musicGameData->getError().empty()) && !_packagePath.empty()) {
     AssetsManager::getInstance()->forgetAssetFile(_packagePath);
   }
   refuse(refusal);
@@ -268,7 +273,7 @@ void GameScene::buildJudge() {
   judge = Judge::create(context);
   addChild(judge);
   _playWide.placeLaneKeys();  // where this judge sees the lanes
-  judgeTiming = static_cast<float>(_settings.judgeTiming);
+  judgeTiming = static_cast<float>(_settings.judgeTiming + _settings.judgeOffset + _settings.musicOffset);
 }
 
 void GameScene::startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty) {
@@ -307,8 +312,8 @@ double GameScene::musicTimeAt(int64_t monotonicNs) const {
 
 // In double: for whole ms (the block clock of headless runs) the same truncation as a float
 // sum for any play shorter than 4 hours, so their results stay as they were.
-int64_t GameScene::toPlayTime(double musicMs) const {
-  return static_cast<int64_t>(musicMs - static_cast<double>(judgeTiming));
+int64_t GameScene::toPlayTime(double musicTimeMs) const {
+  return static_cast<int64_t>(musicTimeMs - static_cast<double>(judgeTiming));
 }
 
 std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {

@@ -1,5 +1,6 @@
 // GameScene.h: the screen on which a music is played: the package download and
-// loader thread behind the loading screen, the hand-off that builds the play
+// loader thread behind the loading screen (a local music's files go through the same
+// loader, with nothing to download), the hand-off that builds the play
 // field, the per-frame main loop on the music's clock, pause and resume, the
 // end of the music, and the way out of the play. Main thread, except the loader.
 #pragma once
@@ -59,10 +60,13 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
 
   int64_t getCurrentTime() override;  // play time now: playTimeAt(SoundClock::nowNs())
   // The play time at a moment on the monotonic clock (SoundClock::nowNs's scale, ns; input
-  // stamps are on it): the music heard then minus the timing offset, ms truncated toward
-  // zero. Exact for moments up to half a second back and any later one; headless runs (the
-  // virtual device) get the mixed time, block by block, as before.
+  // stamps are on it): toPlayTime of the music heard then. Exact for moments up to half a
+  // second back and any later one; headless runs (the virtual device) get the mixed time,
+  // block by block, as before.
   int64_t playTimeAt(int64_t monotonicNs);
+  // The play time of a music time (ms): the timing option, the judge offset and the
+  // music's own offset, summed, make the play time run behind the music. Truncated toward zero.
+  int64_t toPlayTime(double musicTimeMs) const;
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) override;
@@ -112,11 +116,10 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
 
   void listenForBack();
   GameScene();
-  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
+  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);  // path "" for a local music
   void refuse(const std::string& reason);
   void decideEnd();
   double musicTimeAt(int64_t monotonicNs) const;  // ms of the music heard then
-  int64_t toPlayTime(double musicMs) const;       // minus the timing offset, truncated
 
   std::shared_ptr<MusicGameData> musicGameData;
   engine::Node* gameLayout = nullptr;
@@ -130,7 +133,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   engine::Node* developNode = nullptr;
   engine::Camera* camera = nullptr;
   engine::Node* loadingLayout = nullptr;
-  float judgeTiming = 0.0f;
+  float judgeTiming = 0.0f;  // the sum of the three offsets of toPlayTime, ms
 
   std::shared_ptr<PlayEnvironment> _environment;
   PlayEnvironment::settings_t _settings;
@@ -143,5 +146,5 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   bool _started = false;  // the music has been started once
   State _state = State::LOADING;
   std::string _failure;
-  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked
+  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked; "" for a local music
 };
