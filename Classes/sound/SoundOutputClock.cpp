@@ -22,6 +22,7 @@ SoundOutputClock::span_t SoundOutputClock::onBlock(int64_t callbackNs, int ahead
   const double predicted = _estimateNs + _lastFrames * _frameNs;
   const double error = measured - predicted;
   if (std::abs(error) > RESTART_ERROR_NS) return startLine(ahead, callbackNs, frames);
+  if (shifted(error)) return shiftLine(predicted, callbackNs, frames);
 
   // An alpha-beta filter on (block start, block length). Its first gains are those of a
   // least-squares line through every stamp so far, so a new line settles in a few dozen
@@ -39,7 +40,10 @@ SoundOutputClock::span_t SoundOutputClock::onBlock(int64_t callbackNs, int ahead
   // A device is never off by half; the clamp only keeps a burst of stamps from stopping the line.
   _frameNs = std::clamp(_frameNs + beta * error / _lastFrames, 0.5 * nominal, 2.0 * nominal);
   _lastFrames = frames;
+  return nextSpan(callbackNs, frames);
+}
 
+SoundOutputClock::span_t SoundOutputClock::nextSpan(int64_t callbackNs, int frames) {
   // The span goes on from the last one (or from the callback, when a late device let that
   // pass: the clock held meanwhile) and aims at the estimated start of the next block.
   const int64_t startNs = std::max(_lastEndNs, callbackNs);
@@ -50,12 +54,42 @@ SoundOutputClock::span_t SoundOutputClock::onBlock(int64_t callbackNs, int ahead
   return {true, startNs, _lastEndNs};
 }
 
+bool SoundOutputClock::shifted(double errorNs) {
+  const int side = errorNs > SHIFT_ERROR_NS ? 1 : errorNs < -SHIFT_ERROR_NS ? -1 : 0;
+  if (side == 0 || side * _shiftStamps < 0) {
+    _shiftStamps = 0;
+    _shiftSumNs = 0;
+  }
+  _shiftStamps += side;
+  _shiftSumNs += side != 0 ? errorNs : 0;
+  return std::abs(_shiftStamps) >= SHIFT_STAMPS;
+}
+
+SoundOutputClock::span_t SoundOutputClock::shiftLine(double predictedNs, int64_t callbackNs, int frames) {
+  // The line moves by the streak's mean error and keeps its rate; its place is then the mean
+  // of the streak and the stamps that follow.
+  const bool late = _shiftStamps > 0;
+  _estimateNs = predictedNs + _shiftSumNs / std::abs(_shiftStamps);
+  _count = SHIFT_STAMPS;
+  _placeOnly = _rateKnown;
+  _lastFrames = frames;
+  _shiftStamps = 0;
+  _shiftSumNs = 0;
+  if (!late) return nextSpan(callbackNs, frames);  // slewed to: the clock never jumps ahead
+  // The device stood: so does the clock, until this block is heard.
+  const int64_t startNs = std::max<int64_t>(_originNs + std::llround(_estimateNs), _lastEndNs);
+  _lastEndNs = startNs + std::llround(frames * _frameNs);
+  return {true, startNs, _lastEndNs};
+}
+
 SoundOutputClock::span_t SoundOutputClock::startLine(double aheadNs, int64_t callbackNs, int frames) {
   _originNs = callbackNs;
   _estimateNs = aheadNs;
   _count = 1;
   _placeOnly = _rateKnown;
   _lastFrames = frames;
+  _shiftStamps = 0;
+  _shiftSumNs = 0;
   // Later than the last span: the clock holds until the block is heard. Earlier (a device
   // that got ahead of its line by more than a restart's worth): it moves on at once.
   const int64_t startNs = callbackNs + std::llround(aheadNs);

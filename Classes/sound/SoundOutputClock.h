@@ -8,7 +8,10 @@
 // the previous one ended and its length is the estimated block time, stretched or shrunk
 // by at most MAX_SLEW to close on the line. A clock read from the spans is therefore
 // continuous and never runs backwards. A stamp too far off the line (a stall, a device
-// that paused) starts a new line there; the clock holds until it, never jumps back.
+// that paused) starts a new line there; the clock holds until it, never jumps back. So do
+// a few stamps in a row late by more than jitter: a short underrun moves the device's
+// timeline for good, where a line that only leaned towards it would be off for seconds.
+// Stamps early in a row the same way re-place the line, which the spans then slew to.
 //
 // Units: ns on the monotonic clock (SoundClock::nowNs), frames of the device's output.
 // Audio thread only (Sound::onMix), except reset while no device runs.
@@ -31,6 +34,8 @@ class SoundOutputClock {
   static constexpr int64_t RESTART_ERROR_NS = 25'000'000;  // a stamp this far off the line starts a new one
   static constexpr double BANDWIDTH_HZ = 0.1;              // of the steady estimator: jitter above it is filtered out
   static constexpr int64_t RATE_KNOWN_STAMPS = 100;        // on one line: later lines keep its rate
+  static constexpr int64_t SHIFT_ERROR_NS = 4'000'000;     // beyond the jitter of a callback thread
+  static constexpr int SHIFT_STAMPS = 3;                   // in a row off the same way: the timeline moved
 
   // The span of the block about to be mixed. callbackNs: the device's callback time;
   // aheadFrames: frames queued ahead of the block then; frames: the block's length; rate:
@@ -44,7 +49,10 @@ class SoundOutputClock {
   void reset() { *this = SoundOutputClock(); }
 
  private:
-  span_t startLine(double aheadNs, int64_t callbackNs, int frames);  // a new line at this stamp
+  span_t startLine(double aheadNs, int64_t callbackNs, int frames);     // a new line at this stamp
+  span_t shiftLine(double predictedNs, int64_t callbackNs, int frames);  // the line moved by a streak
+  span_t nextSpan(int64_t callbackNs, int frames);                       // from the last span towards the line
+  bool shifted(double errorNs);  // counts the streak: SHIFT_STAMPS in a row off the same way
 
   int64_t _originNs = 0;     // every double below is ns after this
   int64_t _count = 0;        // stamps on the current line
@@ -55,6 +63,8 @@ class SoundOutputClock {
   double _nominalFrameNs = 0;
   int _lastFrames = 0;       // length of the last block
   int64_t _lastEndNs = 0;    // end of the last span handed out
+  int _shiftStamps = 0;      // stamps in a row beyond SHIFT_ERROR_NS, signed by their side
+  double _shiftSumNs = 0;    // their errors
 };
 
 }  // namespace sound

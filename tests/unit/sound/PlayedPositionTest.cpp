@@ -132,42 +132,59 @@ TEST_F(PlayedPositionTest, FollowsAJitteryCardThatRunsOffRateForALongSession) {
 
 // Nothing asks for a block for a while: the clock holds at what was mixed (all of it heard
 // by then) rather than running on, then goes on from there without a jump once the late
-// block is heard. The same when the device is paused and resumed.
+// block is heard, and is back with what is heard within a tenth of a second. The same when
+// the device is paused and resumed, and for an underrun too short to tell from jitter by
+// one stamp (the card's timeline moves by it for good).
 TEST_F(PlayedPositionTest, StalledOrPausedCardHoldsAtWhatWasMixedAndGoesOnWithoutAJump) {
-  for (const bool pauseDevice : {false, true}) {
-    SCOPED_TRACE(pauseDevice ? "device paused for 500 ms" : "no callback for 100 ms");
+  const struct {
+    const char* what;
+    int64_t stallNs;
+    bool pauseDevice;
+  } rows[] = {
+      {"no callback for 100 ms", 100 * kMs, false},
+      {"device paused for 500 ms", 500 * kMs, true},
+      {"an underrun of 15 ms", 15 * kMs, false},
+      {"an underrun of 6 ms", 6 * kMs, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
     restartEngine();
     auto source = playLongSource(60);
     SimulatedSoundCard card(device(), {});
     readings_t readings;
-    auto runFor = [&](int64_t ns) {
+    double worstMs = 0;  // from a tenth of a second after the late callback
+    auto runFor = [&](int64_t ns, int64_t errorsFromNs) {
       const int64_t until = card.nextCallbackNs() + ns;
       while (card.nextCallbackNs() < until) {
         const int64_t callbackNs = card.step();
-        readings.add(callbackNs, source->getPlayedTimeAt(callbackNs));
+        const double ms = source->getPlayedTimeAt(callbackNs);
+        readings.add(callbackNs, ms);
+        if (callbackNs >= errorsFromNs)
+          worstMs = std::max(worstMs, std::abs(ms - card.heardFrameAt(callbackNs) / kFramesPerMs));
       }
     };
-    runFor(3 * kSecond);
+    runFor(3 * kSecond, INT64_MAX);
     readings = {};  // the first line's first blocks may run fast or slow: that is its start
-    runFor(kSecond);
+    runFor(kSecond, INT64_MAX);
     const double mixedMs = static_cast<double>(source->getPosition()) / kFramesPerMs;
     const int64_t lastCallbackNs = readings.lastNs;
-    if (pauseDevice) sound::Sound::getInstance()->pause();
-    card.stall(pauseDevice ? 500 * kMs : 100 * kMs);
-    if (pauseDevice) sound::Sound::getInstance()->resume();
+    if (row.pauseDevice) sound::Sound::getInstance()->pause();
+    card.stall(row.stallNs);
+    if (row.pauseDevice) sound::Sound::getInstance()->resume();
     double heldMs = 0;
     for (int64_t ns = lastCallbackNs; ns < card.nextCallbackNs(); ns += kMs / 2) {
       heldMs = source->getPlayedTimeAt(ns);
       readings.add(ns, heldMs);
       ASSERT_LE(heldMs, mixedMs) << "never beyond what was mixed";
     }
-    EXPECT_EQ(heldMs, mixedMs) << "by the late callback the clock stands at the end of what was mixed";
-    EXPECT_NEAR(heldMs, card.heardFrameAt(readings.lastNs) / kFramesPerMs, 1.0);
-    runFor(2 * kSecond);
+    if (row.stallNs > 8 * kMs) {
+      EXPECT_EQ(heldMs, mixedMs) << "by the late callback the clock stands at the end of what was mixed";
+      EXPECT_NEAR(heldMs, card.heardFrameAt(readings.lastNs) / kFramesPerMs, 1.0);
+    }
+    runFor(2 * kSecond, card.nextCallbackNs() + 100 * kMs);
     EXPECT_EQ(readings.backwardsMs, 0.0);
     EXPECT_LT(readings.jumpMs, 0.01);
-    const int64_t ns = readings.lastNs;
-    EXPECT_NEAR(source->getPlayedTimeAt(ns), card.heardFrameAt(ns) / kFramesPerMs, 1.0);
+    EXPECT_LT(worstMs, 1.0);
     source->stop();
     mix(2);
   }
