@@ -16,6 +16,7 @@
 #include "scenes/Common.h"
 #include "sound/ClickTrack.h"
 #include "sound/Sound.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "ui/Text.h"
@@ -145,10 +146,12 @@ bool CalibrationScene::isOverButton(float x, float y) const {
   return false;
 }
 
-// The click track's time as the touch arrives, exactly as the judge of a play takes it.
+// The click heard as the touch arrives, exactly as the judge of a play takes the music.
 int64_t CalibrationScene::tapTime(const engine::Touch& /*touch*/) const { return getClickTime(); }
 
-int64_t CalibrationScene::getClickTime() const { return _click ? _click->getCurrentTime() : 0; }
+int64_t CalibrationScene::getClickTime() const {
+  return _click ? static_cast<int64_t>(_click->getPlayedTimeAt(sound::SoundClock::nowNs())) : 0;
+}
 
 void CalibrationScene::startClick(bool loop) {
   if (_click) _click->stop();

@@ -29,6 +29,7 @@
 #include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/PlayKeysounds.h"
 #include "scenes/game/SequenceObject.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -320,13 +321,22 @@ void GameScene::listenForBack() {
 }
 
 int64_t GameScene::getCurrentTime() {
-  const auto* data = musicGameData.get();
-  bgmTime = data && data->bgmSource ? data->bgmSource->getCurrentTime() : 0;
-  return toPlayTime(bgmTime);
+  const double musicMs = musicTimeAt(sound::SoundClock::nowNs());
+  bgmTime = static_cast<int64_t>(musicMs);
+  return toPlayTime(musicMs);
 }
 
-int64_t GameScene::toPlayTime(int64_t musicTimeMs) const {
-  return static_cast<int64_t>(static_cast<float>(musicTimeMs) - judgeTiming);
+int64_t GameScene::playTimeAt(int64_t monotonicNs) { return toPlayTime(musicTimeAt(monotonicNs)); }
+
+double GameScene::musicTimeAt(int64_t monotonicNs) const {
+  const auto* data = musicGameData.get();
+  return data && data->bgmSource ? data->bgmSource->getPlayedTimeAt(monotonicNs) : 0.0;
+}
+
+// In double: for whole ms (the block clock of headless runs) the same truncation as a float
+// sum for any play shorter than 4 hours, so their results stay as they were.
+int64_t GameScene::toPlayTime(double musicTimeMs) const {
+  return static_cast<int64_t>(musicTimeMs - static_cast<double>(judgeTiming));
 }
 
 std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
