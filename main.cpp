@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     return library::ImportCommand::run(options, paths, stdout, stderr);
   }
   if (options.hasGameOption(library::ImportCommand::DRY_RUN_OPTION)) return refuse("--dry-run goes with import");
+  if (options.hasGameOption("record-wav") && !options.headless) return refuse("--record-wav goes with --headless");
   GameApp app;
   const int status = app.run(options);
   const int code = app.finishRun();

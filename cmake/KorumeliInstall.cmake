@@ -1,6 +1,6 @@
 # The install target (`cmake --install BUILD --prefix P`): the game in P/bin, its launcher
 # and icon where desktops look (XDG), and its data in P/share/korumeli, which the game finds
-# from its own folder (DataLocation), so any prefix works. Build first: the data is made by
+# from its own folder (DataLocation), so any prefix works; the translations go to share/locale. Build first: the data is made by
 # the build.
 set(KORUMELI_INSTALL_DATA_DIR share/korumeli)  # the game looks for ../share/korumeli beside bin/
 
@@ -12,3 +12,5 @@ install(DIRECTORY ${KORUMELI_BUILD_ICONS_DIR}/ DESTINATION share/icons)
 install(DIRECTORY ${KORUMELI_BUILD_RESOURCES_DIR}/ DESTINATION ${KORUMELI_INSTALL_DATA_DIR}/Resources)
 install(DIRECTORY ${KORUMELI_ROOT}/Resources/ DESTINATION ${KORUMELI_INSTALL_DATA_DIR}/Resources)
 install(DIRECTORY ${KORUMELI_BUILD_CONTENT_DIR}/ DESTINATION ${KORUMELI_INSTALL_DATA_DIR}/content)
+# The compiled translations where gettext's tools and the game look: share/locale.
+install(DIRECTORY ${KORUMELI_BUILD_LOCALE_DIR}/ DESTINATION share/locale)

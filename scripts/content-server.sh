@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # content-server.sh DIR PORT: serves the content tree DIR over HTTPS on 127.0.0.1:PORT with
-# nginx, using a self-signed certificate made for this run. Prints "base=..." and "ca=..."
-# once it accepts connections; stops when sent SIGTERM or when its parent process ends.
+# nginx (HTTP/2 or HTTP/1.1, as the client asks), using a self-signed certificate made for
+# this run. Prints "base=..." and "ca=..." once it accepts connections; stops when sent
+# SIGTERM or when its parent process ends.
 # Everything it makes lives in a temporary folder that is removed on exit.
 set -euo pipefail
 
@@ -33,6 +34,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout "$tmp/server.key" -out "$tmp/c
 cat >"$tmp/nginx.conf" <<CONF
 daemon off;
 worker_processes 1;
+# An idle HTTP/2 connection would otherwise hold a stopping nginx for 5 s of lingering close.
+worker_shutdown_timeout 200ms;
 pid $tmp/nginx.pid;
 error_log $tmp/error.log warn;
 events { worker_connections 64; }
@@ -52,7 +55,7 @@ http {
   }
   default_type application/octet-stream;
   server {
-    listen 127.0.0.1:$port ssl;
+    listen 127.0.0.1:$port ssl http2;
     server_name 127.0.0.1 localhost;
     ssl_certificate $tmp/ca.pem;
     ssl_certificate_key $tmp/server.key;

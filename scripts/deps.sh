@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git python3
+  build-essential cmake pkg-config git python3 gettext
   libvorbisidec-dev libvorbis-dev vorbis-tools libmpg123-dev libsamplerate0-dev lame
   libtinyxml2-dev rapidjson-dev libb64-dev
   libssl-dev openssl libcurl4-openssl-dev ca-certificates

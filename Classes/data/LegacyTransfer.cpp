@@ -3,6 +3,7 @@
 
 #include "BuildSettings.h"
 #include "data/PlayerData.h"
+#include "platform/Localization.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
 #include "scenes/game/PlayData.h"
@@ -160,15 +161,15 @@ LegacyTransfer::Answer LegacyTransfer::handleAnswer(const std::string& body, boo
 }
 
 std::string LegacyTransfer::makeUserText(const Answer& answer) {
-  return "USER ID : " + answer.userId + "\n名前 : " + answer.userName + "\n";
+  return "USER ID : " + answer.userId + "\n" + tr("名前") + " : " + answer.userName + "\n";
 }
 
 std::string LegacyTransfer::getMessage(Outcome outcome) {
   switch (outcome) {
-    case Outcome::UNAVAILABLE: return "旧バージョンのデータの引き継ぎは現在ご利用いただけません。";
-    case Outcome::NETWORK_ERROR: return "通信エラーが発生しました。";
-    case Outcome::NOT_FOUND: return "ユーザーが見つかりませんでした。";
-    case Outcome::CODE_MISMATCH: return "引き継ぎコードが一致しませんでした。";
+    case Outcome::UNAVAILABLE: return tr("旧バージョンのデータの引き継ぎは現在ご利用いただけません。");
+    case Outcome::NETWORK_ERROR: return tr("通信エラーが発生しました。");
+    case Outcome::NOT_FOUND: return tr("ユーザーが見つかりませんでした。");
+    case Outcome::CODE_MISMATCH: return tr("引き継ぎコードが一致しませんでした。");
     case Outcome::FOUND: break;
   }
   return "";

@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include "platform/Localization.h"
+
 #include <string>
 
 class LegacyTransfer {
@@ -53,5 +55,5 @@ class LegacyTransfer {
   // The dialog message of a failed outcome ("" for FOUND).
   static std::string getMessage(Outcome outcome);
 
-  static constexpr const char* DIALOG_TITLE = "旧バージョンのデータ";
+  static constexpr const char* DIALOG_TITLE = N_("旧バージョンのデータ");
 };

@@ -163,6 +163,16 @@ void PlayerSettings::setMusicOffset(int musicId, int offsetMs) {
   setParam(musicOffsetKey(musicId).c_str(), std::clamp(offsetMs, OFFSET_MIN, OFFSET_MAX));
 }
 
+std::string PlayerSettings::getLanguage() const {
+  return engine::KeyValueStore::getInstance()->getStringForKey(LANGUAGE, LANGUAGE_DEFAULT);
+}
+
+void PlayerSettings::setLanguage(const std::string& choice) {
+  auto* store = engine::KeyValueStore::getInstance();
+  store->setStringForKey(LANGUAGE, choice);
+  store->flush();
+}
+
 void PlayerSettings::checkJudgeSe(const char* key, const parts_info_t* standard) {
   const int id = getParam(key);
   if (id <= 0 || !standard) return;  // 0 and below mean "off"

@@ -36,6 +36,9 @@ class PlayerSettings {
   static constexpr const char* JUDGE_OFFSET = "ps_judge_offset";    // ms the play time runs behind the music
   static constexpr const char* VISUAL_OFFSET = "ps_visual_offset";  // ms the notes are drawn later
   static constexpr const char* HIT_ERROR_METER = "ps_hit_error_meter";  // 0 or 1: the meter under the judge line
+  // The language of the texts, a text: "system" (the desktop's locale, the default), "ja" or "en".
+  static constexpr const char* LANGUAGE = "ps_language";
+  static constexpr const char* LANGUAGE_DEFAULT = "system";
   // "ps_music_offset_" + music id: ms added to the judge offset for that music only.
   static constexpr const char* MUSIC_OFFSET_PREFIX = "ps_music_offset_";
   // Texts, not integers (getText): the lane bindings (LaneBindings.h); "" = the defaults.
@@ -105,6 +108,10 @@ class PlayerSettings {
   int getMusicOffset(int musicId) const;
   void setMusicOffset(int musicId, int offsetMs);
   static std::string musicOffsetKey(int musicId);
+
+  // The stored language choice; "system" until set. The setter stores and flushes.
+  std::string getLanguage() const;
+  void setLanguage(const std::string& choice);
 
   // Key to default value; keys not in it default to 0.
   const std::map<std::string, int>& getDefaults() const { return _defaults; }

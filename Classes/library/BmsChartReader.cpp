@@ -228,8 +228,9 @@ std::string stemOf(std::string_view fileName) {
   return std::string(dot == std::string_view::npos || dot == 0 ? fileName : fileName.substr(0, dot));
 }
 
-void addRemark(imported_chart_t* chart, const char* what, int count) {
-  if (count > 0) chart->remarks.push_back(std::string(what) + " count=" + std::to_string(count));
+// "action=what count=N [detail]", the form every reader's remarks take.
+void addRemark(imported_chart_t* chart, const char* what, int count, const char* detail = "") {
+  if (count > 0) chart->remarks.push_back(std::string(what) + " count=" + std::to_string(count) + detail);
 }
 
 // Everything that turns the file's objects into the chart, with the counts its remarks name.
@@ -246,12 +247,12 @@ class ChartBuilder {
     emitNotes(timeline);
     emitLines(timeline);
     _chart.tempos = timeline.tempos();
-    addRemark(&_chart, "scratch=dropped", _scratchNotes);
-    addRemark(&_chart, "player2=dropped", _player2Notes);
-    addRemark(&_chart, "lntype2=dropped", _lnType2Notes);
-    addRemark(&_chart, "overlaps=dropped", NoteOrder::sortAndDropOverlaps(&_chart.notes));
-    addRemark(&_chart, "out-of-range=dropped", _outOfRange);
-    addRemark(&_chart, "malformed=skipped", _file.malformed);
+    addRemark(&_chart, "dropped=scratch-notes", _scratchNotes, " sounds=background");
+    addRemark(&_chart, "dropped=player2-notes", _player2Notes);
+    addRemark(&_chart, "dropped=lntype2-long-notes", _lnType2Notes);
+    addRemark(&_chart, "dropped=overlapping-notes", NoteOrder::sortAndDropOverlaps(&_chart.notes));
+    addRemark(&_chart, "dropped=out-of-range-notes", _outOfRange);
+    addRemark(&_chart, "skipped=malformed-lines", _file.malformed);
   }
 
  private:
@@ -421,8 +422,8 @@ read_result_t BmsChartReader::read(std::string_view bytes, std::string_view file
   chart.sourceFile = fileName;
   chart.difficultyName = file.subtitle.empty() ? stemOf(fileName) : file.subtitle;
   chart.level = levelOf(file.playLevel);
-  if (wasShiftJis) chart.remarks.push_back("encoding=shift_jis");
-  if (!file.bpm) chart.remarks.push_back("tempo=default bpm=130");
+  if (wasShiftJis) chart.remarks.push_back("converted=shift_jis to=utf-8");
+  if (!file.bpm) chart.remarks.push_back("missing=bpm tempo=130");
   ChartBuilder(&file, &chart).build();
   if (chart.notes.empty()) {
     result.skips.push_back("no playable notes");

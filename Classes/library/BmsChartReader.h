@@ -5,8 +5,8 @@
 // (16, and 56 for its long notes) has no lane here and is dropped: moving it onto a key
 // lane would stack it on notes the chart maker placed there for the hand that plays the
 // keys, and make chords the chart never had. Its keysounds are kept as background cues, so
-// the music still sounds whole. The chart's remarks say how many went ("scratch=dropped
-// count=N"). The free zone (17), the second player's channels, invisible notes and mines
+// the music still sounds whole. The chart's remarks say how many went ("dropped=scratch-notes
+// count=N sounds=background"). The free zone (17), the second player's channels, invisible notes and mines
 // are not played either; the second player's notes are named in a remark.
 //
 // Time: measure 000 starts at 0 ms of the music. #BPM (130 when absent), tempo changes on
@@ -21,7 +21,7 @@
 // Sounds: music.sounds[i] is #WAVxx with i the base-36 value of xx ("" where none is
 // defined); names stay as written. A note's sound is its object's id, -1 without a #WAV.
 // Channel 01 objects become cues. Lines that cannot be read are skipped and counted
-// ("malformed=skipped count=N"); a file with no playable note is skipped.
+// ("skipped=malformed-lines count=N"); a file with no playable note is skipped.
 #pragma once
 
 #include <string_view>

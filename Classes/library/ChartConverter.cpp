@@ -66,6 +66,7 @@ EventList ChartConverter::noteEvents(const imported_chart_t& chart) {
     const int32_t time = toInt32(note.timeMs);
     sequence_t head = eventOf(SEQ_TYPE_NOTE, time);
     head.values[SEQ_VALUE_KEY] = note.lane;
+    if (note.sound >= 0) head.values[SEQ_VALUE_SOUND] = note.sound;
     events.push_back({time, 1, std::move(head)});
     if (!note.isLong()) continue;
     const int32_t end = toInt32(note.endMs);

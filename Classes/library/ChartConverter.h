@@ -1,6 +1,7 @@
 // ChartConverter.h: imported charts to the game's SequenceData, the same chart a
 // "seq.xml" gives: track 0 the tempos, bar and beat lines, tracks 1 and 2 the notes,
-// long notes paired and same-time groups linked by the loader's own code.
+// long notes paired and same-time groups linked by the loader's own code. A note with a
+// keysound carries its index (SEQ_VALUE_SOUND) on its head.
 // Times stay the music's milliseconds; the play adds its lead-in shift itself.
 // Pure and safe from any thread.
 #pragma once

@@ -8,6 +8,7 @@
 
 #include "library/ChartConverter.h"
 #include "library/ChartReaders.h"
+#include "library/EntryPath.h"
 #include "sound/PcmBuffer.h"
 #include "sound/SoundFileDecoder.h"
 
@@ -28,7 +29,7 @@ int framesOf(int64_t ms) {
 }  // namespace
 
 bool LibraryMusicLoader::readChart(const library_music_t& music, const library_chart_t& chart, imported_chart_t* out,
-                                   std::string* error) {
+                                   std::string* error, std::vector<std::string>* soundNames) {
   const chart_reader_t reader = ChartReaders::find(chart.fileName);
   bool ok = false;
   const std::vector<uint8_t> bytes = readWhole(music.filesFolder() + chart.fileName, &ok);
@@ -48,28 +49,49 @@ bool LibraryMusicLoader::readChart(const library_music_t& music, const library_c
   if (found == charts.end() && atItsPlace) found = charts.begin() + chart.chartIndex;
   if (found != charts.end()) {
     *out = std::move(*found);
+    if (soundNames) *soundNames = std::move(result.music.sounds);
     return true;
   }
   *error = "the chart file " + chart.fileName + " no longer gives a playable chart";
   return false;
 }
 
-std::shared_ptr<SequenceData> LibraryMusicLoader::loadChart(const library_music_t& music, std::string* error) {
+std::shared_ptr<SequenceData> LibraryMusicLoader::loadChart(const library_music_t& music, std::string* error,
+                                                           std::map<int, chart_sounds_t>* sounds) {
   const library_chart_t* normalInfo = music.chart(DIFFICULTY_NORMAL);
   if (!normalInfo) {
     *error = "the music has no chart";
     return nullptr;
   }
   imported_chart_t normal, hard;
-  if (!readChart(music, *normalInfo, &normal, error)) return nullptr;
+  chart_sounds_t normalSounds, hardSounds;
+  if (!readChart(music, *normalInfo, &normal, error, &normalSounds.names)) return nullptr;
   const library_chart_t* hardInfo = music.chart(DIFFICULTY_HARD);
-  if (hardInfo && !readChart(music, *hardInfo, &hard, error)) return nullptr;
+  if (hardInfo && !readChart(music, *hardInfo, &hard, error, &hardSounds.names)) return nullptr;
   auto chart = ChartConverter::convert(normal, hardInfo ? &hard : nullptr);
   if (!chart) {
     *error = "the chart is not usable";
     return nullptr;
   }
   if (music.leadInMs > 0) chart->shiftTime(static_cast<int>(music.leadInMs));
+  if (sounds) {
+    auto shifted = [&](std::vector<imported_cue_t> cues) {
+      for (imported_cue_t& cue : cues) cue.timeMs += std::max<int64_t>(0, music.leadInMs);
+      return cues;
+    };
+    auto folderOf = [&](const library_chart_t& info) {
+      const std::string folder = EntryPath::folderOf(info.fileName);
+      return music.filesFolder() + (folder.empty() ? "" : folder + "/");
+    };
+    normalSounds.folder = folderOf(*normalInfo);
+    normalSounds.cues = shifted(std::move(normal.cues));
+    (*sounds)[DIFFICULTY_NORMAL] = std::move(normalSounds);
+    if (hardInfo) {
+      hardSounds.folder = folderOf(*hardInfo);
+      hardSounds.cues = shifted(std::move(hard.cues));
+      (*sounds)[DIFFICULTY_HARD] = std::move(hardSounds);
+    }
+  }
   return chart;
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Localization.h"
+
 namespace library {
 
 namespace {
@@ -25,7 +27,7 @@ music_info_t LocalLibrary::toMusicInfo(const library_music_t& music) {
   info.title_kana = music.titleReading.empty() ? music.title : music.titleReading;
   info.bpm = music.bpm;
   info.image_file = music.jacketFile;
-  info.comment = "取り込み元: " + music.sourceName;
+  info.comment = tr("取り込み元: ") + music.sourceName;
   if (normal) info.comment += "\nNORMAL: " + normal->difficultyName;
   if (hard) info.comment += "\nHARD: " + hard->difficultyName;
   return info;

@@ -305,7 +305,8 @@ void SetImport::prepareGroup(const std::vector<chart_file_t>& files, const group
     m.audioFile = group.audio.value_or("");
     m.lengthMs = lengthMs;
     m.previewMs = meta.previewMs >= 0 && meta.previewMs < lengthMs ? meta.previewMs : lengthMs * PREVIEW_PERCENT / 100;
-    m.leadInMs = meta.leadInMs;
+    // Two files paired into one music share its audio: the silence covers the earlier of them.
+    for (size_t c : part.charts) m.leadInMs = std::max(m.leadInMs, files[group.charts[c].file].result.music.leadInMs);
     m.importedAtMs = importedAt;
     for (size_t d = 0; d < part.charts.size(); ++d) {
       const chart_ref_t& ref = group.charts[part.charts[d]];
@@ -361,7 +362,8 @@ std::string SetImport::stage(const std::vector<chart_file_t>& files, const group
       for (const std::string& sound : file->result.music.sounds) {
         if (sound.empty()) continue;
         std::optional<std::string> found = _set.find(group.folder, sound);
-        const std::string stem = sound.substr(0, sound.rfind('.'));
+        const size_t dot = sound.rfind('.'), slash = sound.find_last_of("/\\");
+        const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? sound : sound.substr(0, dot);
         for (const char* extension : SOUND_EXTENSIONS) {
           if (!found) found = _set.find(group.folder, stem + extension);
         }

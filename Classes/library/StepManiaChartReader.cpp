@@ -140,8 +140,9 @@ int levelOf(std::string_view meter) {
   return std::clamp(level, LEVEL_MIN, LEVEL_MAX);
 }
 
-void addRemark(imported_chart_t* chart, const char* what, int count) {
-  if (count > 0) chart->remarks.push_back(std::string(what) + " count=" + std::to_string(count));
+// "action=what count=N [detail]", the form every reader's remarks take.
+void addRemark(imported_chart_t* chart, const char* what, int count, const char* detail = "") {
+  if (count > 0) chart->remarks.push_back(std::string(what) + " count=" + std::to_string(count) + detail);
 }
 
 // One chart's timing and notes into the model.
@@ -155,7 +156,7 @@ class ChartBuilder {
     const bool own = _tags.timing.any();
     const timing_tags_t& timing = own ? _tags.timing : _song.timing;
     const timing_tags_t& fallback = _song.timing;
-    if (own) _chart.remarks.push_back("timing=chart");
+    if (own) _chart.remarks.push_back("used=chart-timing");
 
     std::vector<std::pair<double, double>> bpms = entries(timing.bpms ? timing.bpms : fallback.bpms, true);
     if (bpms.empty()) return false;
@@ -174,16 +175,16 @@ class ChartBuilder {
 
     readNotes(timeline);
     _chart.tempos = timeline.tempos();
-    addRemark(&_chart, "mines=skipped", _mines);
-    addRemark(&_chart, "fakes=skipped", _fakes);
-    addRemark(&_chart, "lifts=taps", _lifts);
-    addRemark(&_chart, "rolls=holds", _rolls);
-    addRemark(&_chart, "warped=skipped", _warped);
-    addRemark(&_chart, "holds-before-music=taps", _holdsBeforeMusic);
-    addRemark(&_chart, "overlaps=dropped", NoteOrder::sortAndDropOverlaps(&_chart.notes));
-    addRemark(&_chart, "out-of-range=dropped", _outOfRange);
-    addRemark(&_chart, "timing=skipped", _skippedTiming);
-    addRemark(&_chart, "malformed=skipped", _malformed);
+    addRemark(&_chart, "skipped=mines", _mines);
+    addRemark(&_chart, "skipped=fakes", _fakes);
+    addRemark(&_chart, "changed=lifts", _lifts, " to=tap");
+    addRemark(&_chart, "changed=rolls", _rolls, " to=hold");
+    addRemark(&_chart, "skipped=warped-notes", _warped);
+    addRemark(&_chart, "changed=holds-before-music", _holdsBeforeMusic, " to=tap");
+    addRemark(&_chart, "dropped=overlapping-notes", NoteOrder::sortAndDropOverlaps(&_chart.notes));
+    addRemark(&_chart, "dropped=out-of-range-notes", _outOfRange);
+    addRemark(&_chart, "skipped=timing-entries", _skippedTiming);
+    addRemark(&_chart, "skipped=malformed-rows", _malformed);
     return true;
   }
 
@@ -374,16 +375,16 @@ read_result_t StepManiaChartReader::read(std::string_view text, std::string_view
     chart.sourceFile = fileName;
     chart.difficultyName = name;
     chart.level = levelOf(tags.meter);
-    if (wasShiftJis) chart.remarks.push_back("encoding=shift_jis");
+    if (wasShiftJis) chart.remarks.push_back("converted=shift_jis to=utf-8");
     if (!ChartBuilder(song, tags, &chart).build()) {
       result.skips.push_back(named + " no tempo");
       continue;
     }
-    addRemark(&chart, "too-early=dropped", dropBeforeLeadIn(&chart));
+    addRemark(&chart, "dropped=too-early-notes", dropBeforeLeadIn(&chart));
     if (chart.notes.empty()) {
       result.skips.push_back(named + " no playable notes");
     } else {
-      addRemark(&chart, "unterminated-tags=closed", unterminated);
+      addRemark(&chart, "closed=unterminated-tags", unterminated);
       result.music.leadInMs = std::max(result.music.leadInMs, leadInOf(chart));
       result.music.charts.push_back(std::move(chart));
     }

@@ -32,7 +32,10 @@ void AssetsManager::releaseInstance() {
 bool AssetsManager::isExistAssetFile(const std::string& path, const std::string& hash) {
   // An unsafe name (a NUL would cut the store key short) never counts as current.
   if (!Utils::isSafeAssetPath(path) || !Utils::isAssetFileExist(path)) return false;
-  return engine::KeyValueStore::getInstance()->getStringForKey(path.c_str(), "") == hash;
+  auto* store = engine::KeyValueStore::getInstance();
+  if (store->getStringForKey(path.c_str(), "") != hash) return false;
+  // A missing record reads as whatever default is given; a stored one reads the same either way.
+  return store->getStringForKey(path.c_str(), "-") == hash;
 }
 
 bool AssetsManager::writeAssetFile(const std::string& path, const std::vector<uint8_t>* data,
@@ -42,6 +45,13 @@ bool AssetsManager::writeAssetFile(const std::string& path, const std::vector<ui
   store->setStringForKey(path.c_str(), hash);
   store->flush();
   return true;
+}
+
+void AssetsManager::recordAssetFiles(const std::vector<std::pair<std::string, std::string>>& records) {
+  if (records.empty()) return;
+  auto* store = engine::KeyValueStore::getInstance();
+  for (const auto& [path, hash] : records) store->setStringForKey(path.c_str(), hash);
+  store->flush();
 }
 
 void AssetsManager::forgetAssetFile(const std::string& path) {

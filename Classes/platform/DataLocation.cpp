@@ -39,3 +39,10 @@ std::string DataLocation::contentDir() {
   if (const std::string installed = installedDir(); !installed.empty()) return installed + "/content";
   return build_settings::BUILD_CONTENT_DIR;
 }
+
+std::string DataLocation::localeDir() {
+  if (const std::string installed = installedDir(); !installed.empty()) {
+    return (fs::path(installed).parent_path() / "locale").string();
+  }
+  return build_settings::BUILD_LOCALE_DIR;
+}

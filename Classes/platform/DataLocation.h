@@ -17,4 +17,7 @@ class DataLocation {
   static std::vector<std::string> resourceRoots();
   // The demo content tree the content address defaults to ("" when there is none).
   static std::string contentDir();
+  // The translations' folder ("<language>/LC_MESSAGES/korumeli.mo" below it): the
+  // installed <prefix>/share/locale, or the build tree's.
+  static std::string localeDir();
 };

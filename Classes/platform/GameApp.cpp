@@ -15,6 +15,7 @@
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "data/LaneBindings.h"
+#include "data/PlayerSettings.h"
 #include "desktop/DesktopBackend.h"
 #include "library/ImportFolderScan.h"
 #include "platform/ContentServer.h"
@@ -22,6 +23,7 @@
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
 #include "platform/HttpClient.h"
+#include "platform/Localization.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/CommonDialog.h"
@@ -65,11 +67,12 @@ void placeRestingLaneKeys(engine::DesktopInput& input) {
   input.setLanePoints(points);
 }
 
-constexpr const char* kPlayFailedTitle = "プレイ";
+constexpr const char* kPlayFailedTitle = N_("プレイ");
 constexpr const char* kPlayFailedMessage =
-    "楽曲データを読み込めませんでした。\n通信環境をご確認のうえ、もう一度お試しください。";
-constexpr const char* kNoDifficultyMessage = "この楽曲にはこの難易度の譜面がありません。\n別の難易度をお選びください。";
-constexpr const char* kLocalFilesMessage = "取り込んだ楽曲のファイルが見つからないか、壊れています。\nもう一度取り込んでください。";
+    N_("楽曲データを読み込めませんでした。\n通信環境をご確認のうえ、もう一度お試しください。");
+constexpr const char* kNoDifficultyMessage = N_("この楽曲にはこの難易度の譜面がありません。\n別の難易度をお選びください。");
+constexpr const char* kLocalFilesMessage =
+    N_("取り込んだ楽曲のファイルが見つからないか、壊れています。\nもう一度取り込んでください。");
 
 }  // namespace
 
@@ -89,6 +92,7 @@ void GameApp::registerOptions(engine::CommandLine& commandLine) {
   commandLine.addOption("autoplay", "", "the game presses every note itself");
   commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds",
                         CommandLine::wholeNumber(-10000, 10000));
+  commandLine.addOption("record-wav", "PATH", "with --headless: write everything the sound engine mixes to a WAVE file");
   commandLine.addOption("verbose", "", "print the log's trace lines here too (they always go to korumeli.log)");
 }
 
@@ -107,6 +111,7 @@ bool GameApp::applicationDidFinishLaunching() {
   engine::setLogVerbose(options.hasGameOption("verbose"));
   NativeBridgeAndroid::startLogFile();
   setupFiles();
+  setupLanguage();
   // New sets dropped into the data directory's import folder come in off the main thread,
   // and show in the browser once they are in.
   _imports = std::make_unique<LibraryImports>();
@@ -158,12 +163,22 @@ void GameApp::setupFiles() {
   for (const std::string& root : roots) files->addSearchPath(root + "/resources");
 }
 
+void GameApp::setupLanguage() {
+  Localization::installLayoutHook();
+  Localization::getInstance()->choose(PlayerSettings::getInstance()->getLanguage());
+  NativeBridgeAndroid::log("LOCALE: texts in \"%s\"", Localization::getInstance()->getLanguage().c_str());
+}
+
 void GameApp::setupSound() {
   const sound_info_t format{48000, 16, 2};
   // Headless runs keep sound time on the virtual clock: one frame's worth is mixed per frame.
   sound::Sound::getInstance()->initialize(&format, getOptions().headless ? sound::E_SOUND_DEVICE_VIRTUAL
                                                                         : sound::E_SOUND_DEVICE_SDL);
   _soundStarted = true;
+  if (const std::string wav = getOptions().getGameOption("record-wav"); !wav.empty()) {
+    sound::SoundDeviceVirtual* device = sound::Sound::getInstance()->getVirtualDevice();
+    if (!device || !device->startWavOutput(wav)) NativeBridgeAndroid::log("SOUND: cannot write %s", wav.c_str());
+  }
   registerCommonSounds();
 }
 
@@ -255,17 +270,17 @@ void GameApp::installPlayEnvironment() {
   auto refuse = [](const std::string& reason) {
     // A package that opened but lacks the chosen difficulty, or a local music's files: the
     // connection is not to blame. For the files the reason names the one at fault.
-    std::string message = kPlayFailedMessage;
+    std::string message = tr(kPlayFailedMessage);
     if (reason == MusicGameData::NO_CHART_FOR_DIFFICULTY) {
-      message = kNoDifficultyMessage;
+      message = tr(kNoDifficultyMessage);
     } else if (const std::string_view local = MusicGameData::LOCAL_FILES_UNUSABLE; reason.starts_with(local)) {
       const size_t detail = std::min(reason.size(), local.size() + 2);  // after ": "
-      message = std::string(kLocalFilesMessage) + "\n(" + reason.substr(detail) + ")";
+      message = tr(kLocalFilesMessage) + "\n(" + reason.substr(detail) + ")";
     }
     NativeBridgeAndroid::log("PLAY: cannot start: %s", reason.c_str());
     // After the scene change that may still be pending, so the dialog lands on the screen shown.
     engine::Scheduler::performFunctionInMainThread([message] {
-      CommonDialog::open(engine::Director::getInstance()->getRunningScene(), CommonDialog::SINGLE, kPlayFailedTitle,
+      CommonDialog::open(engine::Director::getInstance()->getRunningScene(), CommonDialog::SINGLE, tr(kPlayFailedTitle),
                          message, [](CommonDialog::RESULT) {
                            engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
                          });

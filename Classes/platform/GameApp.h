@@ -1,5 +1,5 @@
 // GameApp.h: the game's application. At launch: the view, the frame interval,
-// the search paths (and the look into the library's import folder; files dropped
+// the search paths, the language of the texts (and the look into the library's import folder; files dropped
 // onto the window are imported too), the ad and
 // analytics service, the design resolution, the sound engine, the common sound
 // effects, the button sound, and the first
@@ -51,6 +51,7 @@ class GameApp : public engine::Application {
  private:
   bool wantsView() const;
   void setupFiles();
+  void setupLanguage();
   void setupSound();
   bool setupScript();
   bool startHeadlessPlay();

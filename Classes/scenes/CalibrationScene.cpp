@@ -11,10 +11,12 @@
 #include "input/KeyboardListener.h"
 #include "input/TouchAllAtOnceListener.h"
 #include "input/TouchDispatcher.h"
+#include "platform/Localization.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
 #include "sound/ClickTrack.h"
 #include "sound/Sound.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "ui/Text.h"
@@ -144,10 +146,12 @@ bool CalibrationScene::isOverButton(float x, float y) const {
   return false;
 }
 
-// The click track's time as the touch arrives, exactly as the judge of a play takes it.
+// The click heard as the touch arrives, exactly as the judge of a play takes the music.
 int64_t CalibrationScene::tapTime(const engine::Touch& /*touch*/) const { return getClickTime(); }
 
-int64_t CalibrationScene::getClickTime() const { return _click ? _click->getCurrentTime() : 0; }
+int64_t CalibrationScene::getClickTime() const {
+  return _click ? static_cast<int64_t>(_click->getPlayedTimeAt(sound::SoundClock::nowNs())) : 0;
+}
 
 void CalibrationScene::startClick(bool loop) {
   if (_click) _click->stop();
@@ -252,18 +256,19 @@ void CalibrationScene::updateTapTexts() {
   const int count = _taps.getTapCount();
   std::string line;
   if (_trackEnded && !_taps.isReady()) {
-    line = "タップが足りません。やり直してください";
+    line = tr("タップが足りません。やり直してください");
   } else if (_taps.isReady()) {
-    line = "タップ " + std::to_string(count);
+    line = formatText(tr("タップ %d").c_str(), count);
   } else {
-    line = "タップ " + std::to_string(count) + " / " + std::to_string(TapCalibration::MIN_TAPS);
+    line = formatText(tr("タップ %d / %d").c_str(), count, TapCalibration::MIN_TAPS);
   }
   setText(_step1, "txtCount", line);
   std::string result;
   if (_taps.isReady()) {
     char spread[32];
     std::snprintf(spread, sizeof spread, "%.1f", _taps.suggest().spreadMs);
-    result = "推奨 判定タイミング " + signedMs(getSuggestedJudgeOffset()) + "（ばらつき ±" + spread + " ms）";
+    result = formatText(tr("推奨 判定タイミング %s（ばらつき ±%s ms）").c_str(), signedMs(getSuggestedJudgeOffset()).c_str(),
+                        spread);
   }
   setText(_step1, "txtResult", result);
   if (auto* apply = _step1->getChildByName<engine::Widget>("btnApply")) apply->setEnabled(_taps.isReady());

@@ -8,10 +8,12 @@
 #include "input/KeyboardListener.h"
 #include "input/TouchDispatcher.h"
 #include "layout/Timeline.h"
+#include "platform/Localization.h"
 #include "platform/Utils.h"
 #include "scenes/CalibrationScene.h"
 #include "scenes/GameConfigs.h"
 #include "scenes/KeyBindingScene.h"
+#include "scenes/SelectSceneFactory.h"
 #include "scenes/Common.h"
 #include "sound/Sound.h"
 #include "ui/Button.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -64,6 +68,8 @@ bool ConfigScene::init() {
   _layout = Utils::createCSNode(LAYOUT);
   if (!_layout) return false;
   addChild(_layout);
+  // The header sits under the tab buttons; a longer translation must not peek out beside them.
+  if (auto* header = _layout->getChildByName<engine::Text>("txtHeader")) Utils::setTextLimitWidth(header, HEADER_LIMIT_WIDTH);
   engine::Node* measure = Utils::createCSNode(ITEM_LAYOUT);
   _rowHeight = measure ? measure->getContentSize().height : 0.0f;
   _scrollGame = _layout->getChildByName<engine::ScrollView>("scrollGame");
@@ -73,6 +79,8 @@ bool ConfigScene::init() {
   fillJudgeSeOptions();
   buildSkinTab();
   buildGameRows();
+  buildLanguageRow();
+  addKeyBindingsRow();
   wireButtons();
   addSoundNotice();
   showGameTab();
@@ -83,7 +91,7 @@ void ConfigScene::addSoundNotice() {
   if (!sound::Sound::getInstance()->isOutputUnavailable()) return;
   // Tapping along needs the click; the notice takes the button's place.
   if (engine::Node* calibrate = _layout->getChildByName(CALIBRATE_BUTTON)) calibrate->setVisible(false);
-  engine::Text* notice = engine::Text::create(SOUND_NOTICE_TEXT, "", 14.0f);
+  engine::Text* notice = engine::Text::create(tr(SOUND_NOTICE_TEXT), "", 14.0f);
   if (!notice) return;
   notice->setName(SOUND_NOTICE);
   notice->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
@@ -98,7 +106,7 @@ void ConfigScene::fillJudgeSeOptions() {
     Selector& selector = *game_configs[row].selector;
     selector.clear();
     for (const parts_info_t* part : PartsInfo::getInstance()->getListByPartsType(PartsInfo::TYPE_JUDGE_SE))
-      selector.addParam(part->id, part->disp_name);
+      selector.addParam(part->id, tr(part->disp_name));
     selector.addParam(0, "OFF");
     selector.setResetValue(0);
   }
@@ -140,7 +148,7 @@ void ConfigScene::buildGameRows() {
     row->setAnchorPoint({0.5f, 1.0f});
     row->setPosition(width / 2.0f, rowTop(i));
     if (auto* label = row->getChildByName<engine::Text>("label")) {
-      label->setString(config.label);
+      label->setString(tr(config.label));
       Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
     }
     for (int kind = 0; kind < 3; ++kind)
@@ -162,20 +170,19 @@ void ConfigScene::buildGameRows() {
     }
     _scrollGame->addChild(row);
   }
-  addKeyBindingsRow();
 }
 
 float ConfigScene::rowTop(size_t index) const {
   return static_cast<float>(ROW_COUNT) * _rowHeight - static_cast<float>(index) * _rowHeight;
 }
 
-// Under the option rows: the entry to the lane bindings, which are stored by their own screen.
+// Under the option and language rows: the entry to the lane bindings, which are stored by their own screen.
 void ConfigScene::addKeyBindingsRow() {
   engine::Node* row = Utils::createCSNode(KEY_BINDINGS_ROW_LAYOUT);
   if (!row) return;
   row->setName(KEY_BINDINGS_ROW);
   row->setAnchorPoint({0.5f, 1.0f});
-  row->setPosition(_scrollGame->getContentSize().width / 2.0f, rowTop(GAME_CONFIG_COUNT));
+  row->setPosition(_scrollGame->getContentSize().width / 2.0f, rowTop(GAME_CONFIG_COUNT + 1));
   if (auto* label = row->getChildByName<engine::Text>("label")) Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
   if (auto* open = row->getChildByName<engine::Widget>(KEY_BINDINGS_BUTTON))
     open->addClickEventListener([this](engine::Ref*) { openKeyBindings(); });
@@ -184,6 +191,51 @@ void ConfigScene::addKeyBindingsRow() {
 
 void ConfigScene::openKeyBindings() {
   if (engine::Scene* scene = KeyBindingScene::createScene()) engine::Director::getInstance()->pushScene(scene);
+}
+
+void ConfigScene::buildLanguageRow() {
+  engine::Node* row = Utils::createCSNode(ITEM_LAYOUT);
+  if (!row) return;
+  row->setName(LANGUAGE_ROW);
+  row->setAnchorPoint({0.5f, 1.0f});
+  row->setPosition(_scrollGame->getContentSize().width / 2.0f, rowTop(GAME_CONFIG_COUNT));
+  if (auto* label = row->getChildByName<engine::Text>("label")) {
+    label->setString(tr(LANGUAGE_LABEL));
+    Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
+  }
+  for (int kind = 0; kind < 3; ++kind)
+    if (engine::Node* control = row->getChildByName(KIND_NODES[kind])) control->setVisible(kind == game_config_t::SELECTER);
+  // Each language by its own name, so a player can find theirs whatever is shown now.
+  const std::map<int, std::string> options = {{0, tr("システムに合わせる")}, {1, "日本語"}, {2, "English"}};
+  const std::string stored = PlayerSettings::getInstance()->getLanguage();
+  int value = 0;
+  for (int i = 0; i < 3; ++i)
+    if (stored == LANGUAGE_CHOICES[i]) value = i;
+  Common::setupSelector(row->getChildByName("selecter"), value, options,
+                        [this](engine::Node* node) { chooseLanguage(Common::getSelectorValue(node)); });
+  _scrollGame->addChild(row);
+}
+
+void ConfigScene::chooseLanguage(int value) {
+  if (value < 0 || value >= static_cast<int>(std::size(LANGUAGE_CHOICES))) return;
+  const std::string choice = LANGUAGE_CHOICES[value];
+  if (choice == PlayerSettings::getInstance()->getLanguage()) return;
+  PlayerSettings::getInstance()->setLanguage(choice);
+  Localization* localization = Localization::getInstance();
+  const std::string before = localization->getLanguage();
+  localization->choose(choice);
+  if (localization->getLanguage() == before) return;
+  // The rows' values go into the store first, so the new screen shows them.
+  saveAllParams();
+  engine::Director* director = engine::Director::getInstance();
+  ConfigScene* again = ConfigScene::create();
+  engine::Scene* settings = engine::Scene::create();
+  if (!again || !settings) return;
+  settings->addChild(again);
+  again->getGameScroll()->jumpToBottom();  // where the language row is
+  director->popScene();
+  director->replaceScene(SelectSceneFactory::createScene());
+  director->pushScene(settings);
 }
 
 void ConfigScene::wireButtons() {
@@ -335,7 +387,7 @@ void ConfigScene::showThemes() {
     cell->setTag(themes[i].id);
     engine::Node* thumbnail = cell->getChildByName("thumbnail");
     Common::setThemeThumbnail(thumbnail, PartsInfo::getThemeThumbnail(themes[i].theme));
-    if (auto* title = cell->getChildByName<engine::Text>("txtName")) title->setString(themes[i].disp_name);
+    if (auto* title = cell->getChildByName<engine::Text>("txtName")) title->setString(tr(themes[i].disp_name));
     if (auto* check = checkOf(thumbnail)) {
       check->setSelected(false);
       check->setSwallowTouches(false);
@@ -357,7 +409,7 @@ void ConfigScene::showParts(const std::string& type) {
     cell->setTag(parts[i]->id);
     engine::Node* thumbnail = cell->getChildByName("thumbnail");
     Common::setPartsThumbnail(thumbnail, PartsInfo::getPartsThumbnail(parts[i]), true, true);
-    if (auto* title = cell->getChildByName<engine::Text>("txtName")) title->setString(parts[i]->disp_name);
+    if (auto* title = cell->getChildByName<engine::Text>("txtName")) title->setString(tr(parts[i]->disp_name));
     if (auto* check = checkOf(thumbnail)) {
       check->setSelected(chosen == parts[i]->id);
       check->setSwallowTouches(false);

@@ -1,7 +1,8 @@
 // ConfigScene.h: the settings screen, pushed over the music select screen. The game
-// tab edits the play options (stored only by the back button); the skin tab chooses a
+// tab edits the play options (stored only by the back button) and, in its last row, the
+// language (stored and shown at once: the screens are built again); the skin tab chooses a
 // theme or one part per skin part type (stored at each tap). The header's calibration
-// button pushes the calibration screen; the game tab's last row opens the lane
+// button pushes the calibration screen; the game tab's very last row opens the lane
 // bindings (KeyBindingScene). Without a working
 // audio output a short notice in the header says the game runs silently. Main thread only.
 #pragma once
@@ -9,6 +10,7 @@
 #include "base/Layer.h"
 #include "base/RefPtr.h"
 #include "layout/Timeline.h"
+#include "platform/Localization.h"
 #include "scenes/GameConfigs.h"
 
 #include <string>
@@ -38,6 +40,9 @@ class ConfigScene : public engine::Layer {
   void showGameTab();
   void showSkinTab();
   void selectPartsType(const std::string& type);  // one of PARTS_TYPES
+  // Stores the language choice (LANGUAGE_CHOICES' value) and, when the language changes,
+  // builds the select screen below and this screen again in it (the rows' values kept).
+  void chooseLanguage(int value);
 
   engine::Node* getLayout() const { return _layout; }
   engine::ScrollView* getGameScroll() const { return _scrollGame; }
@@ -51,6 +56,7 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* THEME = "theme";
   static constexpr float SCROLL_TAP_LIMIT = 10.0f;  // a longer move over a thumbnail is a scroll
   static constexpr float LABEL_LIMIT_WIDTH = 480.0f;
+  static constexpr float HEADER_LIMIT_WIDTH = 80.0f;
   static constexpr int THEME_COLUMNS = 3;
   static constexpr int PARTS_COLUMNS = 4;
   static constexpr const char* LAYOUT = "res/config/config.csb";
@@ -61,18 +67,23 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* KEY_BINDINGS_ROW_LAYOUT = "res/config/keyBindingsRow.csb";
   static constexpr const char* KEY_BINDINGS_ROW = "keyBindings";  // the row's name in "scrollGame"
   static constexpr const char* KEY_BINDINGS_BUTTON = "btnKeyBindings";
-  static constexpr size_t ROW_COUNT = GAME_CONFIG_COUNT + 1;  // the options and the bindings' entry
   // Shown in the header when the sound engine found no working audio output.
   static constexpr const char* SOUND_NOTICE = "txtSoundNotice";
-  static constexpr const char* SOUND_NOTICE_TEXT = "サウンド出力を利用できません\n音なしで動作しています";
+  static constexpr const char* SOUND_NOTICE_TEXT = N_("サウンド出力を利用できません\n音なしで動作しています");
   static constexpr const char* CALIBRATE_BUTTON = "btnCalibrate";  // hidden without an audio output
   static constexpr int DRAG_RANGE_FROM = 100;  // adjusters with more steps than this also take a drag
+  // The language row after the game rows: the choice stored for each selector value.
+  static constexpr const char* LANGUAGE_ROW = "ps_language";
+  static constexpr const char* LANGUAGE_LABEL = N_("言語");
+  static constexpr const char* LANGUAGE_CHOICES[] = {"system", "ja", "en"};
+  static constexpr size_t ROW_COUNT = GAME_CONFIG_COUNT + 2;  // the options, the language, the bindings' entry
 
  private:
   ConfigScene() = default;
   void fillJudgeSeOptions();
   void buildSkinTab();
   void buildGameRows();
+  void buildLanguageRow();
   void addKeyBindingsRow();
   float rowTop(size_t index) const;  // y of row index's top in the scroll view's inner container
   void wireButtons();

@@ -14,7 +14,7 @@ struct game_config_t {
   KIND kind;
   int min;            // ADJUSTMENT rows only
   int max;
-  const char* label;
+  const char* label;  // Japanese, looked up when shown
   std::shared_ptr<Selector> selector;  // SELECTER rows: their options, filled by the settings screen
 };
 

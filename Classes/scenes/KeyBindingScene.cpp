@@ -1,41 +1,32 @@
 // KeyBindingScene.cpp: the lanes' rows, the capture of a key or control, conflicts and reset.
 #include "scenes/KeyBindingScene.h"
 
-#include <cstdio>
-
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "desktop/DesktopBackend.h"
 #include "input/KeyboardListener.h"
 #include "input/TouchDispatcher.h"
+#include "platform/Localization.h"
 #include "platform/Utils.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 
 namespace {
 
-constexpr const char* kWaitingText = "レーン %d に割り当てるキーかボタンを押してください（Esc でキャンセル）";
-constexpr const char* kCancelledText = "キーの割り当てをキャンセルしました";
-constexpr const char* kBoundText = "レーン %d に「%s」を割り当てました";
-constexpr const char* kKeyTakenText = "「%2$s」はすでにレーン %1$d に割り当てられています";
-constexpr const char* kPadTakenText = "このボタンはすでにレーン %d に割り当てられています";
-constexpr const char* kNotBindableText = "このキーは割り当てられません";
-constexpr const char* kResetText = "初期設定に戻しました";
-constexpr const char* kNoInputText = "この画面ではキーを受け付けられません";
-constexpr const char* kGivenText = "--lane-keys / KORUMELI_LANE_KEYS の指定がこの実行では優先されます";
+constexpr const char* kWaitingText = N_("レーン %d に割り当てるキーかボタンを押してください（Esc でキャンセル）");
+constexpr const char* kCancelledText = N_("キーの割り当てをキャンセルしました");
+constexpr const char* kBoundText = N_("レーン %d に「%s」を割り当てました");
+constexpr const char* kKeyTakenText = N_("レーン %d にはすでに「%s」が割り当てられています");
+constexpr const char* kPadTakenText = N_("このボタンはすでにレーン %d に割り当てられています");
+constexpr const char* kNotBindableText = N_("このキーは割り当てられません");
+constexpr const char* kResetText = N_("初期設定に戻しました");
+constexpr const char* kNoInputText = N_("この画面ではキーを受け付けられません");
+constexpr const char* kGivenText = N_("--lane-keys / KORUMELI_LANE_KEYS の指定がこの実行では優先されます");
 constexpr const char* kNoPadText = "—";
-constexpr const char* kButtonText = "ボタン %d";
-constexpr const char* kAxisPlusText = "軸 %d ＋";
-constexpr const char* kAxisMinusText = "軸 %d −";
-constexpr const char* kHatText = "ハット %d %s";
-
-// Every pattern takes a number, then maybe a text; one that names the text first does so
-// by position ("%2$s ... %1$d"), so a translation may put them in its own order.
-std::string format(const char* pattern, int number, const std::string& text = "") {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, number, text.c_str());
-  return buffer;
-}
+constexpr const char* kButtonText = N_("ボタン %d");
+constexpr const char* kAxisPlusText = N_("軸 %d ＋");
+constexpr const char* kAxisMinusText = N_("軸 %d −");
+constexpr const char* kHatText = N_("ハット %d %s");
 
 engine::DesktopInput* desktopInput() {
   engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
@@ -77,7 +68,7 @@ bool KeyBindingScene::init() {
   if (!_layout) return false;
   addChild(_layout);
   wireButtons();
-  setTextAt(_layout, "txtNotice", LaneBindings::keysGivenForRun() ? kGivenText : "");
+  setTextAt(_layout, "txtNotice", LaneBindings::keysGivenForRun() ? tr(kGivenText) : "");
   refresh();
   return true;
 }
@@ -111,18 +102,18 @@ void KeyBindingScene::startCapture(int lane) {
   if (lane < 0 || lane >= engine::LaneKeys::kLaneCount) return;
   engine::DesktopInput* input = desktopInput();
   if (!input) {
-    setMessage(kNoInputText);
+    setMessage(tr(kNoInputText));
     return;
   }
   _captureLane = lane;
   input->setCaptureSink([this](const engine::bind_input_t& heard) { captured(heard); });
-  setMessage(format(kWaitingText, lane + 1));
+  setMessage(formatText(tr(kWaitingText).c_str(), lane + 1));
 }
 
 void KeyBindingScene::cancelCapture() {
   if (_captureLane < 0) return;
   endCapture();
-  setMessage(kCancelledText);
+  setMessage(tr(kCancelledText));
 }
 
 void KeyBindingScene::endCapture() {
@@ -143,41 +134,41 @@ void KeyBindingScene::captured(const engine::bind_input_t& heard) {
 // A refused key leaves the capture waiting, so the player can press another at once.
 void KeyBindingScene::bindKey(int lane, SDL_Keycode key) {
   if (!LaneBindings::isBindable(key)) {
-    setMessage(kNotBindableText);
+    setMessage(tr(kNotBindableText));
     return;
   }
   LaneBindings::Keys keys = LaneBindings::storedKeys();
   const int taken = LaneBindings::laneOf(keys, key);
   if (taken >= 0 && taken != lane) {
-    setMessage(format(kKeyTakenText, taken + 1, keyName(key)));
+    setMessage(formatText(tr(kKeyTakenText).c_str(), taken + 1, keyName(key).c_str()));
     return;
   }
   keys[static_cast<size_t>(lane)] = key;
   endCapture();
   LaneBindings::storeKeys(keys);
   refresh();
-  setMessage(format(kBoundText, lane + 1, keyName(key)));
+  setMessage(formatText(tr(kBoundText).c_str(), lane + 1, keyName(key).c_str()));
 }
 
 void KeyBindingScene::bindPad(int lane, const engine::pad_control_t& pad) {
   LaneBindings::Pads pads = LaneBindings::storedPads();
   const int taken = LaneBindings::laneOf(pads, pad);
   if (taken >= 0 && taken != lane) {
-    setMessage(format(kPadTakenText, taken + 1));
+    setMessage(formatText(tr(kPadTakenText).c_str(), taken + 1));
     return;
   }
   pads[static_cast<size_t>(lane)] = pad;
   endCapture();
   LaneBindings::storePads(pads);
   refresh();
-  setMessage(format(kBoundText, lane + 1, padName(pad)));
+  setMessage(formatText(tr(kBoundText).c_str(), lane + 1, padName(pad).c_str()));
 }
 
 void KeyBindingScene::resetBindings() {
   endCapture();
   LaneBindings::reset();
   refresh();
-  setMessage(kResetText);
+  setMessage(tr(kResetText));
 }
 
 void KeyBindingScene::back() {
@@ -208,12 +199,12 @@ std::string KeyBindingScene::keyName(SDL_Keycode key) { return SDL_GetKeyName(ke
 std::string KeyBindingScene::padName(const engine::pad_control_t& pad) {
   switch (pad.kind) {
     case engine::pad_control_t::Kind::None: return kNoPadText;
-    case engine::pad_control_t::Kind::Button: return format(kButtonText, pad.index + 1);
-    case engine::pad_control_t::Kind::Axis: return format(pad.direction > 0 ? kAxisPlusText : kAxisMinusText, pad.index + 1);
+    case engine::pad_control_t::Kind::Button: return formatText(tr(kButtonText).c_str(), pad.index + 1);
+    case engine::pad_control_t::Kind::Axis: return formatText(tr(pad.direction > 0 ? kAxisPlusText : kAxisMinusText).c_str(), pad.index + 1);
     case engine::pad_control_t::Kind::Hat: {
       const char* arrow = pad.direction == SDL_HAT_UP ? "↑" : pad.direction == SDL_HAT_RIGHT ? "→"
                           : pad.direction == SDL_HAT_DOWN ? "↓" : "←";
-      return format(kHatText, pad.index + 1, arrow);
+      return formatText(tr(kHatText).c_str(), pad.index + 1, arrow);
     }
   }
   return kNoPadText;

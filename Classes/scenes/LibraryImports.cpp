@@ -9,6 +9,7 @@
 #include "base/Scene.h"
 #include "layout/LayoutReader.h"
 #include "platform/FileUtils.h"
+#include "platform/Localization.h"
 #include "scenes/Common.h"
 #include "scenes/CommonDialog.h"
 #include "scenes/LibraryRefresh.h"
@@ -97,26 +98,19 @@ void LibraryImports::removeIndicator() {
 }
 
 std::string LibraryImports::progressText(size_t done, size_t total) {
-  char text[64];
-  if (total == 0) return "取り込み中";
-  std::snprintf(text, sizeof text, "取り込み中 %zu/%zu", done, total);
-  return text;
+  if (total == 0) return tr("取り込み中");
+  return formatText(tr("取り込み中 %zu/%zu").c_str(), done, total);
 }
 
 std::string LibraryImports::resultText(const library::import_report_t& report) {
   std::string text;
-  char line[128];
-  if (report.importedCharts > 0) {
-    std::snprintf(line, sizeof line, "%d 譜面を取り込みました。", report.importedCharts);
-    text += line;
-  }
+  if (report.importedCharts > 0) text += formatText(tr("%d 譜面を取り込みました。").c_str(), report.importedCharts);
   if (report.alreadyCharts > 0) {
-    std::snprintf(line, sizeof line, "%s%d 譜面は取り込み済みです。", text.empty() ? "" : "\n", report.alreadyCharts);
-    text += line;
+    text += (text.empty() ? "" : "\n") + formatText(tr("%d 譜面は取り込み済みです。").c_str(), report.alreadyCharts);
   }
   if (text.empty()) {
     // Without skips the failure says why; with them, they do.
-    text = report.skipped.empty() ? "取り込めませんでした: " + report.failure : "取り込めませんでした。";
+    text = report.skipped.empty() ? tr("取り込めませんでした: ") + report.failure : tr("取り込めませんでした。");
   }
   if (report.skipped.empty()) return text;
   // Each reason once, in the order met, with how often it came.
@@ -129,8 +123,7 @@ std::string LibraryImports::resultText(const library::import_report_t& report) {
       ++it->second;
     }
   }
-  std::snprintf(line, sizeof line, "\n%zu 件を飛ばしました: ", report.skipped.size());
-  text += line;
+  text += "\n" + formatText(tr("%zu 件を飛ばしました: ").c_str(), report.skipped.size());
   for (size_t i = 0; i < reasons.size() && i < LISTED_REASONS; ++i) {
     text += (i > 0 ? ", " : "") + reasons[i].first;
     if (reasons[i].second > 1) text += " ×" + std::to_string(reasons[i].second);

@@ -17,6 +17,7 @@
 
 #include "base/RefPtr.h"
 #include "library/BackgroundImport.h"
+#include "platform/Localization.h"
 
 namespace engine {
 class Node;
@@ -42,7 +43,7 @@ class LibraryImports {
   static std::string resultText(const library::import_report_t& report);
   static std::string progressText(size_t done, size_t total);
 
-  static constexpr const char* RESULT_TITLE = "取り込み";
+  static constexpr const char* RESULT_TITLE = N_("取り込み");
   static constexpr size_t LISTED_REASONS = 4;  // distinct skip reasons named; more become "…"
 
  private:

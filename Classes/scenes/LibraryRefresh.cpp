@@ -2,10 +2,13 @@
 #include "scenes/LibraryRefresh.h"
 
 #include "data/MusicNode.h"
+#include "data/MusicSearch.h"
 #include "library/LocalCatalogue.h"
 #include "platform/Utils.h"
 #include "scenes/MusicListController.h"
+#include "scenes/MusicSearchField.h"
 #include "scenes/SelectScene.h"
+#include "scenes/game/PlayData.h"
 
 void LibraryRefresh::apply() {
   library::LocalCatalogue::getInstance()->join();
@@ -14,6 +17,9 @@ void LibraryRefresh::apply() {
   SelectScene* select = SelectScene::s_instance;
   MusicListController* lists = select ? select->getListController() : nullptr;
   if (!lists) return;
+  // The new tree has no search folder: fill it first, so that results on screen stay results.
+  if (MusicSearchField::isSearchPath(lists->getCurrentPath()))
+    MusicSearch::getInstance()->search(PlayData::getInstance()->getSearchQuery());
   const std::string path = nearestPath(lists->getCurrentPath());
   lists->setupList(path.empty() ? MusicNode::KEY_NEW : path, false);
 }

@@ -1,7 +1,8 @@
 // LibraryRefresh.h: what follows a change of the local library (an import, a removal): its
 // musics joined to the catalogue again, the browser tree rebuilt, and the select screen,
 // when there is one, showing the new tree where it was (or at the nearest folder still
-// there, when the music or folder it showed is gone). Main thread only.
+// there, when the music or folder it showed is gone; search results are searched again in
+// the new tree). Main thread only.
 #pragma once
 
 #include <string>

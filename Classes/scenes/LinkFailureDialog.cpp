@@ -20,6 +20,6 @@ engine::Node* LinkFailureDialog::show(const std::string& url) {
     return nullptr;
   }
   // An address the opener refused is not one to hand the player to type in.
-  const std::string comment = engine::UrlOpener::isOpenableUrl(url) ? std::string(MESSAGE) + "\n" + url : REFUSED;
-  return CommonDialog::open(scene, CommonDialog::SINGLE, TITLE, comment, nullptr);
+  const std::string comment = engine::UrlOpener::isOpenableUrl(url) ? tr(MESSAGE) + "\n" + url : tr(REFUSED);
+  return CommonDialog::open(scene, CommonDialog::SINGLE, tr(TITLE), comment, nullptr);
 }

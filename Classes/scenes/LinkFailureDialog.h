@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/Localization.h"
+
 namespace engine {
 class Node;
 }
@@ -21,7 +23,7 @@ class LinkFailureDialog {
   // null (with a log line) during a play or without a scene.
   static engine::Node* show(const std::string& url);
 
-  static constexpr const char* TITLE = "ブラウザ";
-  static constexpr const char* MESSAGE = "ブラウザでページを開けませんでした。\n次のアドレスをブラウザに入力してください。";
-  static constexpr const char* REFUSED = "このページは開けません。";
+  static constexpr const char* TITLE = N_("ブラウザ");
+  static constexpr const char* MESSAGE = N_("ブラウザでページを開けませんでした。\n次のアドレスをブラウザに入力してください。");
+  static constexpr const char* REFUSED = N_("このページは開けません。");
 };

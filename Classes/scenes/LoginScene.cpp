@@ -4,12 +4,13 @@
 #include "base/Director.h"
 #include "base/RefPtr.h"
 #include "base/Scene.h"
-#include "base/Scheduler.h"
 #include "data/ArtistInfo.h"
 #include "data/CatalogueReader.h"
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
+#include "data/OfflineCatalogue.h"
 #include "library/LocalCatalogue.h"
+#include "platform/AssetBatchWriter.h"
 #include "platform/AssetsManager.h"
 #include "platform/ContentServer.h"
 #include "platform/NativeBridgeAndroid.h"
@@ -18,6 +19,9 @@
 #include "scenes/CommonDialog.h"
 #include "scenes/SelectSceneFactory.h"
 #include "ui/Button.h"
+
+LoginScene::LoginScene() = default;
+LoginScene::~LoginScene() = default;
 
 engine::Scene* LoginScene::createScene() {
   engine::Scene* scene = engine::Scene::create();
@@ -41,6 +45,13 @@ bool LoginScene::init() {
   }
   getGameData();
   return true;
+}
+
+void LoginScene::onExit() {
+  // Pending answers keep the screen alive past its exit (a quit in the middle of the sync), so
+  // the writer's threads stop here, not whenever the screen is finally freed.
+  _writer.reset();
+  engine::Layer::onExit();
 }
 
 void LoginScene::getGameData() {
@@ -68,6 +79,7 @@ void LoginScene::onGameData(const std::string& text) {
   // A catalogue without music still opens the select screen (empty folders), from which
   // the settings and the other screen can be reached.
   if (MusicInfo::getInstance()->getInfoList().empty()) NativeBridgeAndroid::log("SYNC: the catalogue lists no music");
+  OfflineCatalogue::store(text);
   // The library's musics join the server's before the tree is built; they have no assets to fetch.
   library::LocalCatalogue::getInstance()->join();
   MusicNode::setup();
@@ -102,31 +114,61 @@ void LoginScene::download() {
     engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
     return;
   }
-  const asset_info_t entry = _queue.front();
-  Common::httpGet(ContentServer::urlOf(entry.path), [self = engine::RefPtr<LoginScene>(this), entry](const std::vector<uint8_t>* body) mutable {
-    if (body && !body->empty()) {
-      if (!AssetsManager::getInstance()->writeAssetFile(entry.path, body, entry.hash)) {
-        NativeBridgeAndroid::log("SYNC: could not store %s", entry.path.c_str());
-      }
-    } else {
-      NativeBridgeAndroid::log("SYNC: could not download %s", entry.path.c_str());
-    }
-    engine::Scheduler::performFunctionInMainThread([self = std::move(self)] {
-      if (self->isRunning()) self->onDownloaded();
+  _writer = std::make_unique<AssetBatchWriter>();
+  _remaining = _queue.size();
+  for (const asset_info_t& entry : _queue) {
+    // Each answer may come after the screen has gone.
+    Common::httpGet(ContentServer::urlOf(entry.path),
+                    [self = engine::RefPtr<LoginScene>(this), entry](const std::vector<uint8_t>* body) {
+      if (self->isRunning()) self->onDownloaded(entry, body);
     });
+  }
+}
+
+void LoginScene::onDownloaded(const asset_info_t& entry, const std::vector<uint8_t>* body) {
+  if (body && !body->empty()) {
+    _writer->add(entry.path, *body, entry.hash);
+  } else {
+    NativeBridgeAndroid::log("SYNC: could not download %s", entry.path.c_str());
+  }
+  if (_remaining > 0) --_remaining;
+  Common::setLoadingBarRate(_bar, static_cast<float>(_total - _remaining) / static_cast<float>(_total));
+  if (_remaining > 0) return;
+  _writer->finish([self = engine::RefPtr<LoginScene>(this)](size_t recorded, const std::vector<std::string>& failed) {
+    if (self->isRunning()) self->onStored(recorded, failed);
   });
 }
 
-void LoginScene::onDownloaded() {
-  if (!_queue.empty()) _queue.pop_front();
-  if (_total > 0) {
-    Common::setLoadingBarRate(_bar, static_cast<float>(_total - _queue.size()) / static_cast<float>(_total));
-  }
-  download();
+void LoginScene::onStored(size_t recorded, const std::vector<std::string>& failed) {
+  // What failed (download or write) has no record and is queued again at the next start-up.
+  for (const std::string& path : failed) NativeBridgeAndroid::log("SYNC: could not store %s", path.c_str());
+  if (recorded < _total) NativeBridgeAndroid::log("SYNC: stored %zu of %zu files", recorded, _total);
+  engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
 }
 
 void LoginScene::showRetryDialog() {
-  engine::Node* dialog = CommonDialog::open(this, CommonDialog::SINGLE, ERROR_TITLE, ERROR_MESSAGE,
+  // What an offline start would show; a retry clears it again.
+  const size_t kept = OfflineCatalogue::load();
+  const size_t local = library::LocalCatalogue::getInstance()->join();
+  if (kept + local > 0) {
+    NativeBridgeAndroid::log("SYNC: %zu downloaded and %zu local musics can be played offline", kept, local);
+    engine::Node* dialog = CommonDialog::open(
+        this, CommonDialog::DOUBLE, tr(ERROR_TITLE), tr(ERROR_MESSAGE) + "\n" + tr(OFFLINE_NOTE),
+        [this](CommonDialog::RESULT result) {
+          if (result == CommonDialog::BUTTON_02) {
+            playOffline();
+          } else {
+            getGameData();
+          }
+        });
+    if (dialog) {
+      if (auto* retry = dialog->getChildByPath<engine::Button>("dialog/double/btn01")) retry->setTitleText(tr(RETRY_TITLE));
+      if (auto* offline = dialog->getChildByPath<engine::Button>("dialog/double/btn02"))
+        offline->setTitleText(tr(OFFLINE_TITLE));
+      return;
+    }
+  }
+  engine::Node* dialog = CommonDialog::open(this, CommonDialog::SINGLE, tr(ERROR_TITLE), tr(ERROR_MESSAGE),
                                             [this](CommonDialog::RESULT) { getGameData(); });
   if (!dialog) {
     // Without the dialog's layout, keep asking at a calm pace instead of standing still.
@@ -134,6 +176,12 @@ void LoginScene::showRetryDialog() {
     return;
   }
   if (auto* button = dialog->getChildByPath<engine::Button>("dialog/single/btnClose")) {
-    button->setTitleText(RETRY_TITLE);
+    button->setTitleText(tr(RETRY_TITLE));
   }
+}
+
+void LoginScene::playOffline() {
+  NativeBridgeAndroid::log("SYNC: playing offline with %zu musics", MusicInfo::getInstance()->getInfoList().size());
+  MusicNode::setup();
+  engine::Director::getInstance()->replaceScene(SelectSceneFactory::createScene());
 }

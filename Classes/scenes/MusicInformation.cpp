@@ -145,15 +145,15 @@ void MusicInformation::wireButtons() {
 
 void MusicInformation::confirmRemove(int musicId) {
   const music_info_t* music = MusicInfo::getInstance()->getInfo(musicId);
-  const std::string question = "「" + (music ? music->title : std::string()) + "」" + REMOVE_QUESTION;
-  CommonDialog::open(_scene, CommonDialog::DOUBLE, REMOVE_TITLE, question, [this, musicId](CommonDialog::RESULT result) {
+  const std::string question = formatText(tr(REMOVE_QUESTION).c_str(), music ? music->title.c_str() : "");
+  CommonDialog::open(_scene, CommonDialog::DOUBLE, tr(REMOVE_TITLE), question, [this, musicId](CommonDialog::RESULT result) {
     if (result == CommonDialog::BUTTON_01) removeMusic(musicId);
   });
 }
 
 void MusicInformation::removeMusic(int musicId) {
   if (!library::LocalCatalogue::getInstance()->remove(musicId)) {
-    CommonDialog::open(_scene, CommonDialog::SINGLE, REMOVE_TITLE, REMOVE_FAILED, nullptr);
+    CommonDialog::open(_scene, CommonDialog::SINGLE, tr(REMOVE_TITLE), tr(REMOVE_FAILED), nullptr);
     return;
   }
   close();
@@ -220,7 +220,7 @@ void MusicInformation::setupPopupForCommon(engine::Node* popover, bool isMusic, 
                                            const std::string& websiteUrl, const std::string& snsUrl) {
   if (!popover) return;
   if (auto* title = popover->getChildByPath<engine::Text>("window/txtTitle"))
-    title->setString(isMusic ? "楽曲紹介" : "アーティスト情報");
+    title->setString(isMusic ? tr("楽曲紹介") : tr("アーティスト情報"));
   if (isMusic)
     Common::setupThumbnailMusic(popover->getChildByName("image"), id);
   else

@@ -10,6 +10,7 @@
 #include "base/Node.h"
 #include "base/RefPtr.h"
 #include "layout/Timeline.h"
+#include "platform/Localization.h"
 
 #include <string>
 
@@ -46,10 +47,11 @@ class MusicInformation : public engine::Node {
   static constexpr const char* DIFFICULTY_LAYOUT = "res/select/difficulty.csb";
   static constexpr float TITLE_LIMIT_WIDTH = 500.0f;
   static constexpr const char* MUSIC_OFFSET = "musicOffset";  // the adjuster of the music's own offset
-  static constexpr const char* REMOVE_TITLE = "楽曲の削除";
+  static constexpr const char* REMOVE_TITLE = N_("楽曲の削除");
+  // printf format: the music's title.
   static constexpr const char* REMOVE_QUESTION =
-      "をライブラリから削除しますか？\nスコアとお気に入りは残り、同じ譜面を取り込むと戻ります。";
-  static constexpr const char* REMOVE_FAILED = "楽曲を削除できませんでした。";
+      N_("「%s」をライブラリから削除しますか？\nスコアとお気に入りは残り、同じ譜面を取り込むと戻ります。");
+  static constexpr const char* REMOVE_FAILED = N_("楽曲を削除できませんでした。");
 
  private:
   MusicInformation() = default;

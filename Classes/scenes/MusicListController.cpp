@@ -62,7 +62,10 @@ bool MusicListController::init(engine::Node* layout, MusicInformation* informati
     list.manager = manager;
     list.scroll->addChild(manager);
     manager->setMinimumHeight(_lists[0].scroll->getContentSize().height);
-    manager->setSelectHandler([this](const std::string& path, bool wasSelected) { setupList(path, wasSelected); });
+    manager->setSelectHandler([this](const std::string& path, bool wasSelected) {
+      if (_rowTapped) _rowTapped();
+      setupList(path, wasSelected);
+    });
     list.scroll->addEventListener([manager](engine::Ref*, engine::ScrollView::EventType type) {
       if (type == engine::ScrollView::EventType::CONTAINER_MOVED) manager->updatePosition();
     });
@@ -130,7 +133,13 @@ void MusicListController::markActiveButton() {
       activeName = name;
       break;
     }
-  if (!active) return;
+  if (!active) {  // the search list belongs to no category and has no sort
+    _marked = nullptr;
+    if (_highlight) _highlight->setVisible(false);
+    markSortButtons(false);
+    return;
+  }
+  if (_highlight) _highlight->setVisible(true);
   const bool musicCategory = isSortButton(activeName) || activeName == MUSIC_BUTTON;
   _marked = musicCategory ? _buttons[MUSIC_BUTTON].button : active->button;
   if (_marked && _highlight) {

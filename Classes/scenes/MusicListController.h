@@ -9,6 +9,7 @@
 #include "layout/Timeline.h"
 #include "data/MusicNode.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -34,6 +35,8 @@ class MusicListController : public engine::Node {
   void onCategoryChange(const std::string& path);
   bool back();  // up one level; false at a category's top level
   bool isOpen() const;  // the second list is out
+  // Called when the player taps a row of either list, before the list follows the tap.
+  void setRowTapHandler(std::function<void()> handler) { _rowTapped = std::move(handler); }
 
   const std::string& getCurrentPath() const { return _currentPath; }
   const std::map<std::string, category_button_t>& getCategoryButtons() const { return _buttons; }
@@ -71,4 +74,5 @@ class MusicListController : public engine::Node {
   engine::Button* _marked = nullptr;
   engine::RefPtr<engine::Timeline> _listTimeline;
   engine::RefPtr<engine::Timeline> _sortTimeline;
+  std::function<void()> _rowTapped;
 };

@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "library/LocalLibrary.h"
 #include "platform/GameApp.h"
+#include "platform/Localization.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
 #include "ui/CheckBox.h"
@@ -28,9 +29,9 @@ void setLabel(engine::Node* part, const char* name, const std::string& text) {
 }
 
 std::string countText(const MusicNode::Ptr& node) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%lu曲", static_cast<unsigned long>(node ? node->getChildren().size() : 0));
-  return text;
+  // "1曲" is the same text as the count's in Japanese; its own entry lets English say "1 song".
+  const unsigned long count = node ? node->getChildren().size() : 0;
+  return count == 1 ? tr("1曲") : formatText(tr("%lu曲").c_str(), count);
 }
 
 float distance(const engine::Vec2& a, const engine::Vec2& b) {
@@ -102,10 +103,7 @@ float MusicListItem::curveX(float screenY) {
   return static_cast<float>(static_cast<double>(q) * height / 1.5 + 210.0);
 }
 
-void MusicListItem::updatePosition() {
-  const float screenY = getParent() ? getParent()->convertToWorldSpace(getPosition()).y : getPositionY();
-  setPosition(curveX(screenY), getPositionY());
-}
+void MusicListItem::updatePosition(float screenY) { setPosition(curveX(screenY), getPositionY()); }
 
 void MusicListItem::updateView() {
   if (!_view || !_music || !_node || _node->getType() != MusicNode::TYPE_MUSIC) return;

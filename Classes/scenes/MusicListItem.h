@@ -23,7 +23,7 @@ class MusicListItem : public engine::Node {
   void appear(engine::Node* view);  // takes the view (nothing when one is held) and fills it
   void disappear();                 // hides the view and gives it back
   engine::Node* getView() const { return _view; }
-  void updatePosition();  // bends the row along the curve by its height on the screen
+  void updatePosition(float screenY);  // bends the row along the curve for its height on the screen
   void updateView();      // refreshes the favourite mark of a music row
 
   // ---- text helpers on a part ("music" or "folder")

@@ -19,6 +19,13 @@ bool sameChildren(const std::vector<MusicNode::Ptr>& a, const std::vector<MusicN
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// MusicNode::equals without building every row's path: nodes of one folder differ by name.
+bool samePath(const MusicNode::Ptr& node, const MusicNode::Ptr& selected, const std::string& selectedPath) {
+  if (!selected) return false;
+  if (node == selected) return true;
+  return node->getName() == selected->getName() && node->getPath() == selectedPath;
+}
+
 }  // namespace
 
 MusicListItemManager* MusicListItemManager::create() {
@@ -67,7 +74,7 @@ engine::Node* MusicListItemManager::makeView() {
 }
 
 MusicListItem* MusicListItemManager::getRow(int index) const {
-  return index >= 0 && index < static_cast<int>(_rows.size()) ? _rows[index] : nullptr;
+  return index >= 0 && index < static_cast<int>(_rows.size()) ? _rows[index].get() : nullptr;
 }
 
 float MusicListItemManager::getHeight() const {
@@ -75,23 +82,20 @@ float MusicListItemManager::getHeight() const {
 }
 
 void MusicListItemManager::emptyRows() {
-  for (MusicListItem* row : _rows) {
-    row->disappear();
-    row->setup(nullptr);
-    row->setSelected(false);
+  while (!_lent.empty()) takeBack(_lent.back());
+  for (int k = 0; k < _rowCount; ++k) {
+    _rows[k]->setup(nullptr);
+    _rows[k]->setSelected(false);
   }
 }
 
 float MusicListItemManager::setup(const MusicNode::Ptr& folder, const MusicNode::Ptr& selected) {
   // The favourites folder is refilled in place, so a folder counts as new when its
   // children changed too; otherwise its rows would keep showing the old ones.
-  const std::vector<MusicNode::Ptr> children = folder ? folder->getChildren() : std::vector<MusicNode::Ptr>();
+  static const std::vector<MusicNode::Ptr> none;
+  const std::vector<MusicNode::Ptr>& children = folder ? folder->getChildren() : none;
   if (folder != _folder || !sameChildren(children, _shownChildren)) {
-    while (_rows.size() < children.size()) {
-      MusicListItem* row = MusicListItem::create();
-      _rows.push_back(row);
-      addChild(row);
-    }
+    while (_rows.size() < children.size()) _rows.emplace_back(MusicListItem::create());
     emptyRows();
     _rowCount = static_cast<int>(children.size());
     const float height = getHeight();
@@ -101,10 +105,11 @@ float MusicListItemManager::setup(const MusicNode::Ptr& folder, const MusicNode:
     }
     _shownChildren = children;
   }
+  const std::string selectedPath = selected ? selected->getPath() : std::string();
   float result = -1.0f;
-  for (MusicListItem* row : _rows) {
-    if (!row->getMusicNode()) continue;
-    const bool isSelected = row->getMusicNode()->equals(selected);
+  for (int k = 0; k < _rowCount; ++k) {
+    MusicListItem* row = _rows[k].get();
+    const bool isSelected = samePath(row->getMusicNode(), selected, selectedPath);
     row->setSelected(isSelected);
     row->updateView();
     if (isSelected) result = row->getPositionY();
@@ -113,8 +118,29 @@ float MusicListItemManager::setup(const MusicNode::Ptr& folder, const MusicNode:
   return result;
 }
 
+MusicListItemManager::screen_heights_t MusicListItemManager::screenHeights() const {
+  const float origin = convertToWorldSpace(engine::Vec2(0, 0)).y;
+  return {origin, convertToWorldSpace(engine::Vec2(1, 0)).y - origin, convertToWorldSpace(engine::Vec2(0, 1)).y - origin};
+}
+
+// Row k sits at y = H - 88k - 176, and the lists are never turned, so the screen height
+// of a row is an affine function of k: the band's ends give the range of k, widened by a
+// row for rounding.
+std::pair<int, int> MusicListItemManager::rowsNearBand(const screen_heights_t& heights) const {
+  const float top = heights.of(engine::Vec2(0, getHeight() - 2.0f * ROW_SPACING));  // row 0
+  const float perRow = -heights.perY * ROW_SPACING;
+  if (std::fabs(perRow) < 1e-6f) return top > BAND_BOTTOM && top < BAND_TOP ? std::pair(0, _rowCount) : std::pair(0, 0);
+  const float a = (BAND_BOTTOM - top) / perRow, b = (BAND_TOP - top) / perRow;
+  const double first = std::floor(std::min(a, b)) - 1.0, last = std::ceil(std::max(a, b)) + 1.0;
+  const int begin = static_cast<int>(std::clamp(first, 0.0, static_cast<double>(_rowCount)));
+  const int end = static_cast<int>(std::clamp(last + 1.0, 0.0, static_cast<double>(_rowCount)));
+  return {begin, end};
+}
+
 void MusicListItemManager::updatePosition() {
-  for (MusicListItem* row : _rows) row->updatePosition();
+  const screen_heights_t heights = screenHeights();
+  const auto [begin, end] = rowsNearBand(heights);
+  for (int k = begin; k < end; ++k) _rows[k]->updatePosition(heights.of(_rows[k]->getPosition()));
 }
 
 engine::Node* MusicListItemManager::freeView() const {
@@ -123,31 +149,46 @@ engine::Node* MusicListItemManager::freeView() const {
   return nullptr;
 }
 
+void MusicListItemManager::lend(int index, engine::Node* view) {
+  MusicListItem* row = _rows[index].get();
+  row->appear(view);
+  view->setVisible(true);
+  addChild(row, index);  // in row order, as the rows are drawn and touched
+  _lent.push_back(row);
+}
+
+void MusicListItemManager::takeBack(MusicListItem* row) {
+  row->disappear();
+  removeChild(row, false);
+  std::erase(_lent, row);
+}
+
 void MusicListItemManager::update(float) {
-  for (MusicListItem* row : _rows) {
-    if (!row->getMusicNode()) continue;
-    const float y = convertToWorldSpace(row->getPosition()).y;
-    const bool inBand = y > BAND_BOTTOM && y < BAND_TOP;
-    if (inBand && !row->getView()) {
-      engine::Node* view = freeView();
-      if (!view) continue;  // every view is out: the row waits for one
-      row->appear(view);
-      view->setVisible(true);
-    } else if (!inBand && row->getView()) {
-      row->disappear();
-    }
+  const screen_heights_t heights = screenHeights();
+  auto inBand = [&heights](const MusicListItem* row) {
+    const float y = heights.of(row->getPosition());
+    return y > BAND_BOTTOM && y < BAND_TOP;
+  };
+  for (size_t i = _lent.size(); i-- > 0;)
+    if (!inBand(_lent[i])) takeBack(_lent[i]);
+  const auto [begin, end] = rowsNearBand(heights);
+  for (int k = begin; k < end; ++k) {
+    MusicListItem* row = _rows[k].get();
+    if (row->getView() || !row->getMusicNode() || !inBand(row)) continue;
+    engine::Node* view = freeView();
+    if (!view) break;  // every view is out: the rest wait for one
+    lend(k, view);
   }
 }
 
 void MusicListItemManager::onItemSelect(engine::Node* view) {
-  auto it = std::find_if(_rows.begin(), _rows.end(), [view](MusicListItem* row) { return row->getView() == view; });
-  if (it == _rows.end() || !(*it)->getMusicNode()) return;
-  MusicListItem* tapped = *it;
+  auto it = std::find_if(_lent.begin(), _lent.end(), [view](MusicListItem* row) { return row->getView() == view; });
+  if (it == _lent.end() || !(*it)->getMusicNode()) return;
+  engine::RefPtr<MusicListItem> tapped(*it);  // the handler may redraw this list
   const MusicNode::Ptr node = tapped->getMusicNode();
   const bool wasSelected = tapped->isSelected();
-  engine::RefPtr<MusicListItem> held(tapped);  // the handler may redraw this list
   if (_selectHandler) _selectHandler(node->getPath(), wasSelected);
-  for (MusicListItem* row : _rows) row->setSelected(row == tapped);
+  for (int k = 0; k < _rowCount; ++k) _rows[k]->setSelected(_rows[k].get() == tapped.get());
 }
 
 void MusicListItemManager::refresh() {

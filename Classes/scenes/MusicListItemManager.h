@@ -1,6 +1,11 @@
 // MusicListItemManager.h: the rows of one music list: one MusicListItem per child
 // of the folder shown, 88 units apart, bent along the curve, each lent one of 16
 // pre-built row views only while it is near the visible band. Main thread only.
+//
+// A folder may hold 10,000 musics, so nothing per frame walks every row: a row is a
+// child of the manager only while it holds a view (so draws and touch look-ups see at
+// most 16 rows), and the rows near the band are found from their index, since rows sit
+// at fixed heights.
 #pragma once
 
 #include "base/Node.h"
@@ -10,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MusicListItem;
@@ -26,7 +32,7 @@ class MusicListItemManager : public engine::Node {
   // Shows folder's children; returns the y of the selected child's row, or -1.
   float setup(const MusicNode::Ptr& folder, const MusicNode::Ptr& selected);
   float getHeight() const;  // max((rows + 2) x ROW_SPACING, minimum height)
-  void updatePosition();    // bends every row; call when the scroll view's container moved
+  void updatePosition();    // bends the rows in the band; call when the scroll view's container moved
   void update(float dt) override;  // lends and takes back views
   void onItemSelect(engine::Node* view);
   void refresh();  // forgets the folder and empties every row
@@ -49,8 +55,20 @@ class MusicListItemManager : public engine::Node {
   engine::Node* makeView();
   engine::Node* freeView() const;
   void emptyRows();
+  // Screen heights of points of this node: y = origin + perX x + perY y, as the list's
+  // transforms are flat. One transform per frame instead of one per row.
+  struct screen_heights_t {
+    float origin, perX, perY;
+    float of(const engine::Vec2& p) const { return origin + perX * p.x + perY * p.y; }
+  };
+  screen_heights_t screenHeights() const;
+  // Indexes [first, end) of the rows that may lie in the band; each is still tested.
+  std::pair<int, int> rowsNearBand(const screen_heights_t& heights) const;
+  void lend(int index, engine::Node* view);
+  void takeBack(MusicListItem* row);
 
-  std::deque<MusicListItem*> _rows;  // children; never shrinks
+  std::deque<engine::RefPtr<MusicListItem>> _rows;  // made as needed, never dropped
+  std::vector<MusicListItem*> _lent;  // the rows holding a view, which are this node's children
   std::vector<engine::RefPtr<engine::Node>> _views;  // the pool, kept while lent or not
   int _rowCount = 0;
   float _minimumHeight = 0.0f;

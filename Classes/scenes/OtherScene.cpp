@@ -9,6 +9,7 @@
 #include "data/PlayerData.h"
 #include "input/KeyboardListener.h"
 #include "input/TouchDispatcher.h"
+#include "platform/Localization.h"
 #include "platform/UrlOpener.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
@@ -168,15 +169,15 @@ void OtherScene::startOldVersion() {
     updateOldVersion(userId, "", false);
     return;
   }
-  CommonDialog::open(this, CommonDialog::DOUBLE, "確認",
-                            "旧バージョンのユーザーIDが見つかりませんでした。\nユーザーIDと引き継ぎコードを入力してユーザーを検索しますか？",
+  CommonDialog::open(this, CommonDialog::DOUBLE, tr("確認"),
+                            tr("旧バージョンのユーザーIDが見つかりませんでした。\nユーザーIDと引き継ぎコードを入力してユーザーを検索しますか？"),
                             [this](CommonDialog::RESULT result) {
                               if (result == CommonDialog::BUTTON_01 && _transition) _transition->setVisible(true);
                             });
 }
 
 void OtherScene::showMessage(const std::string& message) {
-  CommonDialog::open(this, CommonDialog::SINGLE, LegacyTransfer::DIALOG_TITLE, message, nullptr);
+  CommonDialog::open(this, CommonDialog::SINGLE, tr(LegacyTransfer::DIALOG_TITLE), message, nullptr);
 }
 
 void OtherScene::updateOldVersion(const std::string& userId, const std::string& code, bool checkCode) {

@@ -16,6 +16,7 @@
 #include "layout/Timeline.h"
 #include "platform/FirebaseManager.h"
 #include "platform/NativeBridge.h"
+#include "platform/Localization.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/Utils.h"
 #include "render/Renderer.h"
@@ -320,7 +321,7 @@ std::string ResultScene::makeShareText(const std::string& templ, const std::stri
 void ResultScene::share() {
   engine::Renderer* renderer = engine::Renderer::getInstance();
   auto failed = [this] {
-    CommonDialog::open(this, CommonDialog::SINGLE, "Twitter", "画面のキャプチャに失敗しました。", nullptr);
+    CommonDialog::open(this, CommonDialog::SINGLE, "Twitter", tr("画面のキャプチャに失敗しました。"), nullptr);
   };
   if (!renderer) {
     failed();

@@ -10,13 +10,14 @@
 #include "scenes/game/HitStatistics.h"
 #include "scenes/game/Judge.h"
 #include "sound/SoundManager.h"
+#include "platform/Localization.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 
 namespace {
 
-constexpr const char* kHintTooFew = "50タップ以上で曲別オフセットを提案";
-constexpr const char* kHintCentred = "この曲のオフセットは合っています";
+constexpr const char* kHintTooFew = N_("50タップ以上で曲別オフセットを提案");
+constexpr const char* kHintCentred = N_("この曲のオフセットは合っています");
 constexpr float kBarGap = 1.0f;
 
 void setLabel(engine::Node* panel, const char* name, const std::string& text) {
@@ -52,9 +53,13 @@ std::string ResultTimingPanel::signedMs(double ms, int decimals) {
   return text;
 }
 
-std::string ResultTimingPanel::offerText(int offsetMs) { return "この曲のオフセットを " + signedMs(offsetMs, 0) + " に設定"; }
+std::string ResultTimingPanel::offerText(int offsetMs) {
+  return formatText(tr("この曲のオフセットを %s に設定").c_str(), signedMs(offsetMs, 0).c_str());
+}
 
-std::string ResultTimingPanel::doneText(int offsetMs) { return "この曲のオフセットを " + signedMs(offsetMs, 0) + " にしました"; }
+std::string ResultTimingPanel::doneText(int offsetMs) {
+  return formatText(tr("この曲のオフセットを %s にしました").c_str(), signedMs(offsetMs, 0).c_str());
+}
 
 void ResultTimingPanel::setup(engine::Node* panel, const std::vector<hit_record_t>& hits, int musicId, bool offerOffset) {
   if (!panel) return;
@@ -68,7 +73,7 @@ void ResultTimingPanel::fillFigures(engine::Node* panel, const HitStatistics& st
   setLabel(panel, "txtEarly", "EARLY " + std::to_string(stats.getEarlyCount()));
   setLabel(panel, "txtLate", "LATE " + std::to_string(stats.getLateCount()));
   const bool any = stats.getCount() > 0;
-  setLabel(panel, "txtMean", "平均 " + (any ? signedMs(stats.getMean(), 1) : std::string("-")));
+  setLabel(panel, "txtMean", tr("平均") + " " + (any ? signedMs(stats.getMean(), 1) : std::string("-")));
   char deviation[32];
   std::snprintf(deviation, sizeof deviation, "%.1f ms", stats.getStandardDeviation());
   setLabel(panel, "txtDeviation", std::string("σ ") + (any ? deviation : "-"));
@@ -104,7 +109,7 @@ void ResultTimingPanel::setupOffer(engine::Node* panel, const HitStatistics& sta
   const int suggested = stats.suggestOffset(current);
   if (!stats.hasSuggestion() || suggested == current) {
     if (hint) {
-      hint->setString(stats.hasSuggestion() ? kHintCentred : kHintTooFew);
+      hint->setString(tr(stats.hasSuggestion() ? kHintCentred : kHintTooFew));
       hint->setVisible(true);
     }
     return;

@@ -16,6 +16,7 @@
 #include "scenes/ConfigScene.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
+#include "scenes/MusicSearchField.h"
 #include "scenes/OtherScene.h"
 #include "scenes/SelectSceneController.h"
 #include "scenes/game/PlayData.h"
@@ -65,6 +66,8 @@ bool SelectScene::init() {
   _controller->setup(this);
   addChild(_listController);
   addChild(_controller);
+  _searchField = MusicSearchField::create(_layout, _listController);
+  if (_searchField) addChild(_searchField);
   if (_timeline) _timeline->pause();
   setupBanner();
   auto pushOver = [this](const char* path, std::function<engine::Scene*()> make) {
@@ -83,8 +86,20 @@ bool SelectScene::init() {
 
 void SelectScene::wireKeys() {
   engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  // Escape closes the detail panel first, then clears a focused search, then goes up.
   keys->onKeyPressed = [this](engine::KeyCode key) {
-    if (key == engine::KeyCode::Back && _controller) _controller->back();
+    const bool typing = _searchField && _searchField->isFocused();
+    const bool panelOpen = _information && _information->isOpened();
+    if (key == engine::KeyCode::Back) {
+      if (typing && !panelOpen)
+        _searchField->clearAndLeave();
+      else if (_controller)
+        _controller->back();
+    } else if (key == engine::KeyCode::Find && _searchField && !panelOpen) {
+      _searchField->focus();
+    } else if (key == engine::KeyCode::Enter && typing) {
+      _searchField->leave();
+    }
   };
   engine::TouchDispatcher::getInstance()->addListener(keys, this);
 }

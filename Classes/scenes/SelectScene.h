@@ -1,5 +1,6 @@
 // SelectScene.h: the music select screen, the game's home screen: the layout, the
-// detail panel, the list controller, the scene controller and the banner ad. Entered
+// detail panel, the list controller, the search field, the scene controller and the
+// banner ad. Entered
 // after the start-up sync and after every play; pushes the settings and other screens.
 // Main thread only.
 #pragma once
@@ -17,6 +18,7 @@ class Timeline;
 class AdBannerView;
 class MusicInformation;
 class MusicListController;
+class MusicSearchField;
 class SelectSceneController;
 
 class SelectScene : public engine::Layer {
@@ -41,6 +43,7 @@ class SelectScene : public engine::Layer {
   MusicListController* getListController() const { return _listController; }
   MusicInformation* getInformation() const { return _information; }
   SelectSceneController* getController() const { return _controller; }
+  MusicSearchField* getSearchField() const { return _searchField; }
   AdBannerView* getBanner() const { return _banner.get(); }
 
   static constexpr const char* LAYOUT = "res/select/selectMusic.csb";
@@ -56,6 +59,7 @@ class SelectScene : public engine::Layer {
   MusicListController* _listController = nullptr;
   MusicInformation* _information = nullptr;
   SelectSceneController* _controller = nullptr;
+  MusicSearchField* _searchField = nullptr;
   std::unique_ptr<AdBannerView> _banner;
   AdFuture _bannerInit;
   AdFuture _bannerLoad;

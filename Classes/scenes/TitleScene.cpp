@@ -70,7 +70,7 @@ void TitleScene::listenForBack() {
 }
 
 engine::Node* TitleScene::confirmQuit() {
-  return CommonDialog::open(this, CommonDialog::DOUBLE, QUIT_TITLE, QUIT_CONFIRM, [](CommonDialog::RESULT result) {
+  return CommonDialog::open(this, CommonDialog::DOUBLE, tr(QUIT_TITLE), tr(QUIT_CONFIRM), [](CommonDialog::RESULT result) {
     if (result != CommonDialog::BUTTON_01) return;
     if (engine::Application* app = engine::Application::getInstance()) app->quit();
   });
@@ -90,11 +90,11 @@ bool TitleScene::repairData(const Remover& remove) {
 }
 
 engine::Node* TitleScene::onRepair() {
-  return CommonDialog::open(this, CommonDialog::DOUBLE, REPAIR_TITLE, REPAIR_CONFIRM, [this](CommonDialog::RESULT result) {
+  return CommonDialog::open(this, CommonDialog::DOUBLE, tr(REPAIR_TITLE), tr(REPAIR_CONFIRM), [this](CommonDialog::RESULT result) {
     if (result == CommonDialog::BUTTON_01) showRepairResult(repairData());
   });
 }
 
 engine::Node* TitleScene::showRepairResult(bool succeeded) {
-  return CommonDialog::open(this, CommonDialog::SINGLE, REPAIR_TITLE, succeeded ? REPAIR_DONE : REPAIR_FAILED, nullptr);
+  return CommonDialog::open(this, CommonDialog::SINGLE, tr(REPAIR_TITLE), tr(succeeded ? REPAIR_DONE : REPAIR_FAILED), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Layer.h"
+#include "platform/Localization.h"
 
 namespace engine {
 class Scene;
@@ -34,14 +35,14 @@ class TitleScene : public engine::Layer {
 
   static constexpr const char* LAYOUT = "res/title/title.csb";
   static constexpr const char* BGM = "bgm/bgm_title.ogg";
-  static constexpr const char* REPAIR_TITLE = "データ修復";
-  static constexpr const char* REPAIR_DONE = "データ修復が完了しました。";
+  static constexpr const char* REPAIR_TITLE = N_("データ修復");
+  static constexpr const char* REPAIR_DONE = N_("データ修復が完了しました。");
   static constexpr const char* REPAIR_FAILED =
-      "データ修復に失敗しました。\nダウンロード済みのデータを削除できませんでした。";
+      N_("データ修復に失敗しました。\nダウンロード済みのデータを削除できませんでした。");
   static constexpr const char* REPAIR_CONFIRM =
-      "ダウンロード済みの楽曲・画像・スキンのデータを削除します。\n削除したデータは次回の通信時に再取得されます。\nよろしいですか？";
-  static constexpr const char* QUIT_TITLE = "終了";
-  static constexpr const char* QUIT_CONFIRM = "ゲームを終了しますか？";
+      N_("ダウンロード済みの楽曲・画像・スキンのデータを削除します。\n削除したデータは次回の通信時に再取得されます。\nよろしいですか？");
+  static constexpr const char* QUIT_TITLE = N_("終了");
+  static constexpr const char* QUIT_CONFIRM = N_("ゲームを終了しますか？");
 
  private:
   void listenForBack();

@@ -36,6 +36,9 @@ Sound::~Sound() {
 int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
   finalize();
   if (format) _format = *format;
+  // No device runs now: the audio thread's clock state is ours until the new one starts.
+  _outputClock.reset();
+  _stamped = false;
   // The audio thread must never be the one that creates these.
   SoundCommandManager::getInstance();
   SoundNodePool::getInstance();
@@ -78,14 +81,28 @@ void Sound::pause() {
 }
 
 void Sound::resume() {
+  // A device that resumes asks for blocks on a new schedule; a line through the old
+  // stamps would pull the clock towards it for seconds.
+  _restartClock.store(true, std::memory_order_release);
   if (_device) _device->onResume();
 }
 
 SoundDeviceVirtual* Sound::getVirtualDevice() const { return dynamic_cast<SoundDeviceVirtual*>(_device.get()); }
 
+void Sound::onBlockTiming(int64_t callbackNs, int aheadFrames) {
+  _stamped = true;
+  _stampNs = callbackNs;
+  _stampAheadFrames = aheadFrames;
+}
+
 void Sound::onMix(void* block, int byteLength, int divisorA, int divisorB) {
   std::memset(block, 0, static_cast<size_t>(byteLength));
   ++_blockSerial;
+  if (_restartClock.exchange(false, std::memory_order_acq_rel)) _outputClock.restart();
+  const int frames = divisorA > 0 && divisorB > 0 ? byteLength / divisorA / divisorB : 0;
+  _blockSpan = _stamped ? _outputClock.onBlock(_stampNs, _stampAheadFrames, frames, _format.rate)
+                        : SoundOutputClock::span_t{};
+  _stamped = false;
   SoundCommandManager::getInstance()->execute();
   if (divisorA > 0 && divisorB > 0) {
     // The block is always 16-bit stereo whatever the record says; only the rate is taken from it.

@@ -4,6 +4,8 @@
 //   1. clear the block        2. run the queued commands
 //   3. mix the root's children 4. update play states (one stopped child leaves)
 //   5. sweep the node pool
+// Before step 1, a timed device's stamp gives the block its span on the monotonic clock
+// (SoundOutputClock); the sources log it with what they mixed (PlayedPositionLog).
 //
 //   Sound
 //    +-- device (SoundDeviceSDL, SoundDeviceSilent or SoundDeviceVirtual)
@@ -13,12 +15,14 @@
 // SoundNodePool::releaseInstance, Sound::releaseInstance, SoundCommandManager::releaseInstance.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "sound/ISoundCallback.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundMixer.h"
+#include "sound/SoundOutputClock.h"
 #include "sound/SoundTypes.h"
 
 namespace sound {
@@ -40,10 +44,11 @@ class Sound : public ISoundCallback {
   int initialize(const sound_info_t* format, E_SOUND_DEVICE device = E_SOUND_DEVICE_SDL);
   void finalize();
   void pause();   // no block is rendered until resume
-  void resume();
+  void resume();  // the block clock starts a new line with the next block
 
-  // Audio thread: the mixing entry, called only by the device.
+  // Audio thread: the mixing entry and the stamp before it, called only by the device.
   void onMix(void* block, int byteLength, int divisorA, int divisorB) override;
+  void onBlockTiming(int64_t callbackNs, int aheadFrames) override;
   ~Sound() override;
 
   const std::shared_ptr<SoundMixer>& getRootMixer() const { return _root; }
@@ -56,6 +61,8 @@ class Sound : public ISoundCallback {
   // Audio thread: counts the mixed blocks, so a node can tell whether another was
   // already mixed in the block being rendered (SoundSource::getLastMix).
   uint64_t getBlockSerial() const { return _blockSerial; }
+  // Audio thread: where the block being rendered is heard (untimed on the virtual device).
+  const SoundOutputClock::span_t& getBlockSpan() const { return _blockSpan; }
 
  private:
   Sound();
@@ -66,6 +73,13 @@ class Sound : public ISoundCallback {
   sound_info_t _format{48000, 16, 2};
   bool _outputUnavailable = false;
   uint64_t _blockSerial = 0;  // audio thread
+  // Audio thread, except while no device runs.
+  SoundOutputClock _outputClock;
+  SoundOutputClock::span_t _blockSpan;
+  bool _stamped = false;  // onBlockTiming came for the next block
+  int64_t _stampNs = 0;
+  int _stampAheadFrames = 0;
+  std::atomic<bool> _restartClock{false};  // set by resume, taken by the next block
 };
 
 }  // namespace sound

@@ -1,6 +1,8 @@
-// SoundClock.h: the monotonic clock that times fades.
+// SoundClock.h: the monotonic clock that times fades and stamps the device's blocks.
 // It keeps running while the device is paused, so a fade that spans a pause
 // jumps when sound resumes; it never steps backwards like the wall clock can.
+// Its scale is std::chrono::steady_clock's time since epoch in ns, so a stamp taken
+// with steady_clock anywhere (input events) converts to play time without it.
 // Tests switch it to a manual time they advance themselves.
 #pragma once
 

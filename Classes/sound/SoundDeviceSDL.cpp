@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "sound/AlsaMessages.h"
+#include "sound/SoundClock.h"
 
 namespace sound {
 
@@ -37,6 +38,7 @@ int SoundDeviceSDL::initialize(const sound_info_t* format) {
     finalize();
     return -1;
   }
+  _bufferFrames = have.samples > 0 ? have.samples : BLOCK_FRAMES;
   SDL_PauseAudioDevice(_device, 0);
   return 0;
 }
@@ -61,13 +63,16 @@ void SoundDeviceSDL::onResume() {
 }
 
 void SoundDeviceSDL::audioCallback(void* userdata, Uint8* stream, int len) {
-  static_cast<SoundDeviceSDL*>(userdata)->fill(stream, len);
+  static_cast<SoundDeviceSDL*>(userdata)->fill(stream, len, SoundClock::nowNs());
 }
 
-void SoundDeviceSDL::fill(Uint8* stream, int len) {
+void SoundDeviceSDL::fill(Uint8* stream, int len, int64_t callbackNs) {
   auto* blockBytes = reinterpret_cast<Uint8*>(_block.data());
+  constexpr int kFrameBytes = BLOCK_CHANNELS * 2;
+  int handedOut = 0;  // bytes of this callback before the block rendered next
   while (len > 0) {
     if (_blockOffset == BLOCK_BYTES) {
+      _callback->onBlockTiming(callbackNs, _bufferFrames + handedOut / kFrameBytes);
       _callback->onMix(_block.data(), BLOCK_BYTES, 2, 2);
       _blockOffset = 0;
     }
@@ -76,6 +81,7 @@ void SoundDeviceSDL::fill(Uint8* stream, int len) {
     _blockOffset += n;
     stream += n;
     len -= n;
+    handedOut += n;
   }
 }
 

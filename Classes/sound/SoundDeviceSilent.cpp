@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/Log.h"
+#include "sound/SoundClock.h"
 
 namespace sound {
 
@@ -66,7 +67,10 @@ void SoundDeviceSilent::run() {
       due = Clock::now();  // the paused time is not made up
       continue;
     }
-    if (primed) _callback->onMix(_block.data(), BLOCK_BYTES, 2, 2);
+    if (primed) {
+      _callback->onBlockTiming(SoundClock::nowNs(), BLOCK_FRAMES);
+      _callback->onMix(_block.data(), BLOCK_BYTES, 2, 2);
+    }
     primed = true;
     _blockCount.fetch_add(1, std::memory_order_acq_rel);
     _inBlock.store(false);

@@ -1,7 +1,9 @@
 // SoundDeviceSilent.h: a device that renders blocks in real time and discards them,
 // for a machine whose audio output cannot open. Its own thread is the audio thread
 // and pulls one block per block time on the monotonic clock, so commands run, sources
-// advance and the play clock moves as with a sound card, only nothing is heard.
+// advance and the play clock moves as with a sound card, only nothing is heard. Each
+// block is stamped for the play clock as one block's buffer ahead of the speaker, as if
+// the block rendered now were heard while the next is rendered.
 #pragma once
 
 #include <array>

@@ -57,8 +57,9 @@ void SoundDeviceVirtual::finalize() {
   _initialized = false;
 }
 
-void SoundDeviceVirtual::renderOne() {
+void SoundDeviceVirtual::renderOne(bool timed, int64_t callbackNs, int aheadFrames) {
   if (_primed) {
+    if (timed) _callback->onBlockTiming(callbackNs, aheadFrames);
     _callback->onMix(_block.data(), BLOCK_BYTES, 2, 2);
   } else {
     _block.fill(0);
@@ -72,6 +73,12 @@ int SoundDeviceVirtual::renderBlocks(int count) {
   if (!_initialized || _paused) return 0;
   for (int i = 0; i < count; ++i) renderOne();
   return count > 0 ? count : 0;
+}
+
+bool SoundDeviceVirtual::renderTimedBlock(int64_t callbackNs, int aheadFrames) {
+  if (!_initialized || _paused) return false;
+  renderOne(true, callbackNs, aheadFrames);
+  return true;
 }
 
 int SoundDeviceVirtual::renderForTime(int64_t timeUnits, int64_t unitsPerSecond) {

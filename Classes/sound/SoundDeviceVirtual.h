@@ -1,6 +1,8 @@
 // SoundDeviceVirtual.h: a device without output. Its owner renders blocks on demand
 // (tests, headless runs), so the owner's thread is the audio thread. The output
-// can be appended to a WAV file.
+// can be appended to a WAV file. Its blocks are untimed, so the play clock is the
+// mixed position, block by block and the same on every run; a test that plays a sound
+// card instead gives each block the stamp a real device would (renderTimedBlock).
 #pragma once
 
 #include <array>
@@ -34,6 +36,11 @@ class SoundDeviceVirtual : public SoundDevice {
   int renderForTime(int64_t timeUnits, int64_t unitsPerSecond);
   int renderForMicroseconds(int64_t us) { return renderForTime(us, 1000000); }
 
+  // Renders one block as a timed device would at callbackNs, with aheadFrames still
+  // queued ahead of it (ISoundCallback::onBlockTiming). The start-up silence takes the
+  // first call, as above. False while paused or before initialize.
+  bool renderTimedBlock(int64_t callbackNs, int aheadFrames);
+
   // Appends every later block to a 16-bit stereo WAV at the device rate. The
   // header is completed at stopWavOutput or finalize.
   bool startWavOutput(const std::string& path);
@@ -43,7 +50,7 @@ class SoundDeviceVirtual : public SoundDevice {
   int64_t getBlockCount() const { return _blockCount; }         // blocks rendered since initialize
 
  private:
-  void renderOne();
+  void renderOne(bool timed = false, int64_t callbackNs = 0, int aheadFrames = 0);
 
   std::array<int16_t, BLOCK_BYTES / 2> _block{};
   bool _initialized = false;

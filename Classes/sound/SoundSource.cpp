@@ -67,10 +67,23 @@ void SoundSource::setTime(long long ms) {
   setPosition(static_cast<int>(std::clamp<long long>(frame, INT32_MIN, INT32_MAX)));
 }
 
-long long SoundSource::getCurrentTime() {
+long long SoundSource::getCurrentTime() { return mixedTime(); }
+
+long long SoundSource::mixedTime() const {
   int r = rate();
   if (r <= 0) return 0;
-  return getPosition() * 1000 / r;
+  return _position.load(std::memory_order_acquire) * 1000 / r;
+}
+
+double SoundSource::getPlayedTimeAt(int64_t monotonicNs) const {
+  const int r = rate();
+  if (r <= 0) return 0;
+  // The position before the log: a block that moved it is in the log by then, so a source's
+  // first timed block never shows as mixed time and then as the earlier heard time.
+  const int64_t mixed = _position.load(std::memory_order_acquire);
+  double frame = 0;
+  if (!_played.frameAt(monotonicNs, &frame)) return static_cast<double>(mixed * 1000 / r);
+  return frame * 1000.0 / r;
 }
 
 void SoundSource::setLoopInfo(const loop_info_t* info) {
@@ -85,9 +98,12 @@ void SoundSource::writeBuffer(int16_t* out, int frameCount, const sound_info_t& 
   if (!_buffer) return;
   int64_t position = _position.load(std::memory_order_relaxed);
   int n = _buffer->writeBuffer(out, frameCount, static_cast<int>(position), outFormat, getCalculatedVolume());
-  _lastMix = {Sound::getInstance()->getBlockSerial(), position, n};
+  const Sound* engine = Sound::getInstance();
+  _lastMix = {engine->getBlockSerial(), position, n};
   float moved = static_cast<float>(position) + static_cast<float>(n) * _speed.load(std::memory_order_relaxed);
-  _position.store(static_cast<int64_t>(moved), std::memory_order_release);
+  const auto next = static_cast<int64_t>(moved);
+  _played.record(engine->getBlockSpan(), frameCount, n, position, next);  // before the position: getPlayedTimeAt
+  _position.store(next, std::memory_order_release);
 }
 
 bool SoundSource::isInMix() const {

@@ -1,8 +1,12 @@
 // SoundSource.h: one playing instance of a sample buffer: read position, play
-// status, loop range and speed. Its position is the play clock of the game.
+// status, loop range and speed. Its played position is the play clock of the game.
 //
 // play/stop/resume/setPosition/setTime are queued and run at the next block;
 // reads and setLoopInfo/setSpeed act at once and are safe from any thread.
+//
+// Two positions: getPosition / getCurrentTime are where the mixer's read head is (whole
+// blocks ahead of the speaker); getPlayedTimeAt is what is heard at a moment on the
+// monotonic clock, smooth between blocks (PlayedPositionLog).
 #pragma once
 
 #include <atomic>
@@ -10,6 +14,7 @@
 #include <memory>
 
 #include "sound/ISoundBuffer.h"
+#include "sound/PlayedPositionLog.h"
 #include "sound/SoundNode.h"
 
 namespace sound {
@@ -44,6 +49,11 @@ class SoundSource : public SoundNode {
 
   virtual void setLoopInfo(const loop_info_t* info);
   virtual long long getCurrentTime();  // ms mixed so far (truncated); 0 without a buffer
+  // Safe from any thread: ms of the buffer heard at monotonicNs (SoundClock::nowNs's
+  // scale), fractional, for moments up to PlayedPositionLog::CAPACITY blocks back and any
+  // later one (it holds after the last mixed frame). On an untimed device (the virtual
+  // one) it is getCurrentTime, so headless runs keep their exact block clock. 0 without a buffer.
+  double getPlayedTimeAt(int64_t monotonicNs) const;
   virtual void setPosition(int frame);  // queued; negative gives 0
   virtual void setTime(long long ms);   // queued seek to ms x rate / 1000; nothing without a buffer
   virtual void setSpeed(float speed);   // buffer frames advanced per mixed frame
@@ -61,6 +71,7 @@ class SoundSource : public SoundNode {
 
  private:
   int rate() const;
+  long long mixedTime() const;
 
   std::atomic<int> _status{0};  // 1 playing, 0 stopped; written on the audio thread
   std::shared_ptr<ISoundBuffer> _buffer;
@@ -70,6 +81,7 @@ class SoundSource : public SoundNode {
   std::atomic<int64_t> _loopEnd{-1};
   std::atomic<float> _speed{1.0f};
   mix_stamp_t _lastMix;  // audio thread
+  PlayedPositionLog _played;
 };
 
 }  // namespace sound

@@ -13,9 +13,10 @@ void DesktopInput::connect(TouchDispatcher& dispatcher, ActionSink lifecycle) {
   TouchDispatcher* d = &dispatcher;
   setTouchSink([d](const TouchEvent& e) { d->dispatch(e); });
   setActionSink([d, lifecycle = std::move(lifecycle)](InputAction a) {
-    if (a == InputAction::Back) {
-      d->dispatchKey(KeyCode::Back, true);
-      d->dispatchKey(KeyCode::Back, false);
+    if (a == InputAction::Back || a == InputAction::Find) {
+      const KeyCode key = a == InputAction::Back ? KeyCode::Back : KeyCode::Find;
+      d->dispatchKey(key, true);
+      d->dispatchKey(key, false);
     } else if (lifecycle) {
       lifecycle(a);
     }
@@ -171,6 +172,11 @@ bool DesktopInput::handleKey(const SDL_Event& event) {
   }
   if (handleEnter(event)) return true;
   auto lane = std::find(_laneKeys.begin(), _laneKeys.end(), key);
+  const bool find = (key == SDLK_f && (event.key.keysym.mod & KMOD_CTRL)) || (key == SDLK_SLASH && lane == _laneKeys.end());
+  if (find && !_textActive) {
+    if (down && !event.key.repeat) action(InputAction::Find);
+    return true;
+  }
   if (lane == _laneKeys.end()) return false;
   size_t k = static_cast<size_t>(lane - _laneKeys.begin());
   const bool held = (_laneHolders[k] & kHeldByKey) != 0;

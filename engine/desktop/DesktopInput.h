@@ -3,13 +3,14 @@
 // the smallest free id from 1 up; lane key k is touch 1000 + k, pressed and
 // released at the screen point of lane k on the judge line, so keyboard play
 // is judged exactly like touch play. Escape (and the Android back key) is the
-// back action. Controller controls bound to a lane (LanePads) press and release the
-// same lane touch through the same path as its key, so they are judged alike; a lane
-// held by both its key and its control is let go when the last of them is. While a
-// binding is captured, key and controller presses go to the capture instead.
-// Minimising or losing the focus sends the game to the background
-// (cancelling every touch held) and coming back brings it to the foreground.
-// Files dropped onto the window go to the drop sink, one call per drop.
+// back action; "/" (unless it is a lane key) and Ctrl+F are the find action
+// while no text field has the keyboard. Controller controls bound to a lane
+// (LanePads) press and release the same lane touch through the same path as its
+// key, so they are judged alike; a lane held by both its key and its control is let
+// go when the last of them is. While a binding is captured, key and controller
+// presses go to the capture instead. Minimising or losing the focus sends the
+// game to the background (cancelling every touch held) and coming back brings it
+// to the foreground. Files dropped onto the window go to the drop sink, one call per drop.
 // Main thread only.
 #pragma once
 
@@ -31,7 +32,7 @@ namespace engine {
 
 class TouchDispatcher;
 
-enum class InputAction { Back, Background, Foreground, Quit };
+enum class InputAction { Back, Find, Background, Foreground, Quit };
 
 // Submit is Enter: a focused field's end of input, else a dialog's default button.
 enum class TextEdit { Insert, Backspace, Submit };
@@ -68,7 +69,7 @@ class DesktopInput {
   // outside such a pair comes alone. Without a sink drops are let go.
   void setDropSink(DropSink sink) { _dropSink = std::move(sink); }
 
-  // Sends touches, Back (as a key press and release), typed text, Backspace,
+  // Sends touches, Back and Find (as key presses and releases), typed text, Backspace,
   // Enter and the wheel to the dispatcher, and lets its focused text field
   // switch SDL text input; the other actions (background, foreground, quit) go to `lifecycle`.
   void connect(TouchDispatcher& dispatcher, ActionSink lifecycle);

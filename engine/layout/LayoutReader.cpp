@@ -32,6 +32,16 @@ namespace {
 
 using Value = rapidjson::Value;
 
+LayoutReader::TextHook& textHook() {
+  static LayoutReader::TextHook hook;
+  return hook;
+}
+
+std::string shown(const std::string& text) {
+  const LayoutReader::TextHook& hook = textHook();
+  return hook && !text.empty() ? hook(text) : text;
+}
+
 // Carries the first error of a load; later checks see it set and stop.
 struct Reader {
   std::string file;  // names the layout in log lines
@@ -198,7 +208,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   label->setTextHorizontalAlignment(h);
   label->setTextVerticalAlignment(va);
   if (hasArea) label->setTextAreaSize(Size(area[0], area[1]));
-  label->setString(string_);
+  label->setString(shown(string_));
   return true;
 }
 
@@ -343,7 +353,7 @@ bool Reader::widget(const Value& v, const std::string& where, Node* node) {
       if (!string(v, "placeholder", where, placeholder) || !integer(v, "maxLength", where, maxLength)) {
         return false;
       }
-      field->setPlaceHolder(placeholder);
+      field->setPlaceHolder(shown(placeholder));
       if (maxLength > 0) field->setMaxLength(maxLength);
     }
   }
@@ -553,6 +563,8 @@ Timeline* LayoutReader::loadTimelineFromString(const std::string& json, const st
   if (!built) report(reader);
   return built;
 }
+
+void LayoutReader::setTextHook(TextHook hook) { textHook() = std::move(hook); }
 
 Node* LayoutReader::createNode(const std::string& file) { return createNodeWithTimeline(file, nullptr); }
 

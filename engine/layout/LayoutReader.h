@@ -4,6 +4,7 @@
 // ("LAYOUT: <file>: <reason>"); unknown fields are ignored. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -26,6 +27,12 @@ class LayoutReader {
   static Timeline* loadTimelineFromString(const std::string& json, const std::string& label);
 
   static constexpr int MAX_DEPTH = 64;  // deeper trees are refused as malformed
+
+  // Turns each text a layout carries (labels, button titles, text field hints) into the
+  // text shown, as it is read: the game's translation. Empty texts are left alone; none
+  // set (the default) shows the files' texts.
+  using TextHook = std::function<std::string(const std::string&)>;
+  static void setTextHook(TextHook hook);
 };
 
 }  // namespace engine

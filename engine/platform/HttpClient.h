@@ -1,6 +1,9 @@
-// HttpClient.h: GET and POST over libcurl on one network thread, one request at a time
-// in the order sent; each completion is posted to MainThreadQueue, so callbacks run on
-// the main thread in the frame loop's drain.
+// HttpClient.h: GET and POST over libcurl's multi interface on one network thread. Up to
+// setMaxTransfers() requests run at once and the rest wait, started in the order sent;
+// connections stay alive between requests, and where the server offers HTTP/2 the
+// transfers share one connection as streams. Each completion is posted to MainThreadQueue
+// as its transfer ends, so callbacks run on the main thread in the frame loop's drain, in
+// the order the transfers finished (which need not be the order sent).
 //
 // Certificates and host names are always verified; setCaFile adds trust for a private
 // server (--ca-file, KORUMELI_CA_FILE). Only http, https and file are spoken; redirects
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -25,6 +29,9 @@ class HttpClient {
   static constexpr uint64_t DEFAULT_MAX_BODY_BYTES = 64ull * 1024 * 1024;
   static constexpr long DEFAULT_CONNECT_TIMEOUT_SECONDS = 15;
   static constexpr long DEFAULT_STALL_TIMEOUT_SECONDS = 30;
+  // On loopback 4 already keep the server busy (docs/performance.md); the rest hide the
+  // round trip of a distant server.
+  static constexpr size_t DEFAULT_MAX_TRANSFERS = 12;
 
   // The engine context's client, shared by the game; null while no context is built.
   static HttpClient* getInstance();
@@ -42,8 +49,9 @@ class HttpClient {
   void setMaxBodyBytes(uint64_t bytes);             // a longer body fails the request
   void setConnectTimeoutSeconds(long seconds);      // connecting, TLS handshake included
   void setStallTimeoutSeconds(long seconds);        // fails when under 1 byte/s for this long
+  void setMaxTransfers(size_t count);               // at once; 0 restores the default
 
-  // Stops the network thread and joins it. The request in flight is aborted and it and
+  // Stops the network thread and joins it. The requests in flight are aborted and they and
   // every queued request are dropped without a callback: after shutdown the frame loop
   // no longer runs, so nobody is left to hear them. Later sends are dropped too. The
   // dropped callbacks are destroyed on the calling thread (the main thread).
@@ -55,6 +63,7 @@ class HttpClient {
     uint64_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     long connectTimeoutSeconds = DEFAULT_CONNECT_TIMEOUT_SECONDS;
     long stallTimeoutSeconds = DEFAULT_STALL_TIMEOUT_SECONDS;
+    size_t maxTransfers = DEFAULT_MAX_TRANSFERS;
   };
 
  private:
@@ -69,6 +78,7 @@ class HttpClient {
   std::deque<HttpRequest> _queue;
   Settings _settings;
   std::atomic<bool> _stopping{false};
+  void* _multi = nullptr;  // the curl multi handle; only curl_multi_wakeup is called off its thread
   std::thread _thread;
 };
 

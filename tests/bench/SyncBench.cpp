@@ -1,13 +1,10 @@
-// SyncBench.cpp: the game's sync of a catalogue of 100 musics (artist pictures, jackets
-// and previews) from nginx over HTTPS on 127.0.0.1, run by the game binary from an empty
-// data directory each time. The tree is made once in the build tree from the demo
-// tree's files, copied under new names so every asset is its own download.
+// SyncBench.cpp: the game's sync of a catalogue of 100 and of 2000 musics (artist pictures,
+// jackets and previews) from nginx over HTTPS on 127.0.0.1, run by the game binary from an
+// empty data directory each time. The trees are made once in the build tree from the demo
+// tree's files under new names (SyncTree), so every asset is its own download.
 #include <benchmark/benchmark.h>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,69 +13,12 @@
 #include "GameProcess.h"
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
+#include "support/SyncTree.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool copyAs(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::create_directories(to.parent_path(), error);
-  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-}
-
-// musics entries cycling over the demo's, each with its own jacket and preview file;
-// the artists keep their ids under new picture names. Returns the tree's root, "" on failure.
-std::string makeSyncTree(int musics) {
-  const fs::path demo = KORUMELI_CONTENT_DIR;
-  const fs::path root = testing_support::buildPath("bench/sync" + std::to_string(musics));
-  if (fs::exists(root / "configs/configs.json")) return root.string();
-  rapidjson::Document doc;
-  doc.Parse(testing_support::readText((demo / "configs/configs.json").string()).c_str());
-  if (!doc.IsObject() || !doc.HasMember("musics") || !doc["musics"].IsArray() || doc["musics"].Empty()) return {};
-  auto& alloc = doc.GetAllocator();
-  auto str = [&alloc](const std::string& text) { return rapidjson::Value(text.c_str(), alloc); };
-  const rapidjson::Value demoMusics(doc["musics"], alloc);
-  rapidjson::Value list(rapidjson::kArrayType);
-  for (int i = 0; i < musics; ++i) {
-    rapidjson::Value music(demoMusics[static_cast<rapidjson::SizeType>(i) % demoMusics.Size()], alloc);
-    const std::string n = std::to_string(i);
-    const std::string jacket = "sync-jacket-" + n, preview = "sync-preview-" + n;
-    if (!copyAs(demo / "music-image" / (std::string(music["hash_image"].GetString()) + ".jpg"),
-                root / "music-image" / (jacket + ".jpg")) ||
-        !copyAs(demo / "music" / (std::string(music["hash_index"].GetString()) + ".ogg"),
-                root / "music" / (preview + ".ogg"))) {
-      return {};
-    }
-    music["id"] = 5000 + i;
-    music["title"] = str(std::string(music["title"].GetString()) + " " + n);
-    music["hash_image"] = str(jacket);
-    music["hash_index"] = str(preview);
-    list.PushBack(music, alloc);
-  }
-  for (auto& artist : doc["users"].GetArray()) {
-    const std::string name = "sync-artist-" + std::to_string(artist["artist_id"].GetInt());
-    if (!copyAs(demo / "artist-image" / (std::string(artist["hash_image"].GetString()) + ".jpg"),
-                root / "artist-image" / (name + ".jpg"))) {
-      return {};
-    }
-    artist["hash_image"] = str(name);
-  }
-  // The packages are not part of the sync, but the tree stays whole for a play.
-  for (const std::string& package : bench_support::filesIn((demo / "music").string(), ".zip")) {
-    if (!copyAs(package, root / "music" / fs::path(package).filename())) return {};
-  }
-  doc["musics"] = list;
-  rapidjson::StringBuffer text;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-  doc.Accept(writer);
-  fs::create_directories(root / "configs");
-  const fs::path partial = root / "configs/configs.json.tmp";
-  std::ofstream(partial) << text.GetString();
-  fs::rename(partial, root / "configs/configs.json");
-  return root.string();
-}
 
 size_t countAssets(const fs::path& dir) {
   size_t count = 0;
@@ -90,16 +30,53 @@ size_t countAssets(const fs::path& dir) {
   return count;
 }
 
+// The lines of a failed run that say what failed, for the error message.
+std::string failureLines(const std::string& text) {
+  std::string lines;
+  size_t count = 0;
+  for (size_t at = 0; at < text.size() && count < 3;) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (line.find("failed") != std::string::npos || line.find("could not") != std::string::npos) {
+      lines += line + "; ";
+      ++count;
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
+// One sync from an empty data directory; seconds from the loading screen's first frame
+// to the select screen's. Returns what went wrong, "" when every asset was stored.
+std::string syncOnce(testing_support::GameRun& game, const std::string& script, const std::string& work,
+                     size_t assets, double& seconds) {
+  const std::string errors = work + "/stderr.log";
+  bench_support::GameProcess process(game.commandLine(script), errors);
+  bool ok = process.waitForLine("mark sync", 60000);
+  const auto start = std::chrono::steady_clock::now();
+  ok = ok && process.waitForLine("mark select", 600000);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int status = process.wait();
+  const size_t stored = countAssets(game.dataDir);
+  fs::remove_all(game.dataDir);
+  if (ok && status == 0 && stored == assets) return "";
+  return "sync failed: exit " + std::to_string(status) + ", " + std::to_string(stored) + " of " +
+         std::to_string(assets) + " assets stored; " +
+         failureLines(process.output() + "\n" + testing_support::readText(errors));
+}
+
 // The time from the loading screen's first frame (the catalogue request has gone out)
-// to the select screen, the whole download queue done; per_asset divides it by the queue.
+// to the select screen, the whole download queue stored; per_asset divides it by the queue.
+// One untimed sync first, as the curl peer has, so no run pays for cold caches.
 void BM_SyncAssets(benchmark::State& state) {
   const int musics = static_cast<int>(state.range(0));
-  const std::string tree = makeSyncTree(musics);
+  const std::string tree = testing_support::makeSyncTree(
+      KORUMELI_CONTENT_DIR, testing_support::buildPath("bench/sync" + std::to_string(musics)), musics);
   if (tree.empty()) {
     state.SkipWithError("the sync tree could not be made from the demo tree");
     return;
   }
-  const size_t assets = countAssets(tree);  // every picture and preview of the tree is in the queue
+  const size_t assets = testing_support::syncAssets(tree).size();
   testing_support::NginxServer server(tree);
   if (!server.isRunning()) {
     state.SkipWithError(("nginx did not start: " + server.errorLog()).c_str());
@@ -113,35 +90,28 @@ void BM_SyncAssets(benchmark::State& state) {
   game.contentUrl = server.baseUrl();
   game.caFile = server.caFile();
   int run = 0;
-  double syncSeconds = 0;  // wall time; the benchmark's own CPU time says nothing of the child
+  double seconds = 0;
+  game.dataDir = work + "/data-warm-up";
+  std::string error = syncOnce(game, script, work, assets, seconds);
+  double syncSeconds = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    if (!error.empty()) break;
     game.dataDir = work + "/data-" + std::to_string(++run);
-    bench_support::GameProcess process(game.commandLine(script), work + "/stderr.log");
-    bool ok = process.waitForLine("mark sync", 60000);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    ok = ok && process.waitForLine("mark select", 600000);
-    syncSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    const int status = process.wait();
-    const size_t stored = countAssets(game.dataDir);
-    fs::remove_all(game.dataDir);
-    if (!ok || status != 0 || stored != assets) {
-      const std::string log = testing_support::readText(work + "/stderr.log");
-      state.SkipWithError(("sync failed: exit " + std::to_string(status) + ", " + std::to_string(stored) + " of " +
-                           std::to_string(assets) + " assets stored; " +
-                           log.substr(log.size() > 400 ? log.size() - 400 : 0))
-                              .c_str());
-      break;
-    }
-    state.ResumeTiming();
+    error = syncOnce(game, script, work, assets, seconds);
+    syncSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
   }
   state.counters["assets"] = static_cast<double>(assets);
   if (state.iterations() > 0 && assets > 0) {
     state.counters["per_asset_ms"] = 1000.0 * syncSeconds / static_cast<double>(state.iterations() * assets);
   }
 }
-BENCHMARK(BM_SyncAssets)->Arg(100)->Unit(benchmark::kMillisecond);
+// The time is the sync's, taken from the child's output: neither the benchmark's own CPU time
+// nor the child's start and end belong to it.
+BENCHMARK(BM_SyncAssets)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

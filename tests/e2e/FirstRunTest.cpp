@@ -73,6 +73,7 @@ TEST(FirstRun, BadCommandLinesAreRefusedWithTheUsageBeforeAnythingIsMade) {
       {"--headless", "--music", "1", "--offset-autoplay", "fast"},
       {"--no-such-option"},
       {"--frames", "0"},
+      {"--music", "1", "--record-wav", "play.wav"},  // the recording is of the virtual device
       {"stray"},
   };
   for (const auto& args : cases) {
@@ -93,7 +94,8 @@ TEST(FirstRun, HelpAndVersionAnswerWithoutMakingAnything) {
   const std::string home = testing_support::makeTempDir("e2e-first-run-home");
   const Outcome help = runGame(home, {"--help"});
   EXPECT_EQ(help.status, 0) << help.err;
-  for (const char* option : {"usage: korumeli", "--music ID", "--difficulty 1|2", "--verbose", "--data-dir DIR"}) {
+  for (const char* option : {"usage: korumeli", "--music ID", "--difficulty 1|2", "--verbose", "--data-dir DIR",
+                             "--record-wav PATH"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
   }
   const Outcome version = runGame(home, {"--version"});

@@ -1,7 +1,8 @@
 // SyncFaultTest.cpp: the start-up sync of the headless game against faults: the
 // content server down at start-up and back before the retry, a catalogue whose asset
-// names try to leave the asset directory, and a server whose certificate the game
-// must not trust.
+// names try to leave the asset directory, a server whose certificate the game must not
+// trust, one asset failing among many in flight, the game killed in the middle of a big
+// sync, and a start without the server after a sync: offline play.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -11,10 +12,12 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,6 +25,8 @@
 
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
+#include "support/ScopedEnv.h"
+#include "support/SyncTree.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +77,42 @@ std::vector<std::string> storedKeys(const std::string& data) {
   }
   sqlite3_close(db);
   return keys;
+}
+
+// Every key and value of the game's store, read straight from its database file, also
+// while the game runs (the store is in WAL mode, so a reader sees the last commit).
+std::map<std::string, std::string> storedRecords(const std::string& data) {
+  std::map<std::string, std::string> records;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((data + "/korumeli.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        records[key ? key : ""] = value ? value : "";
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return records;
+}
+
+// The paths of the GET requests in nginx's access log from line `from` on, and how many lines it has.
+std::vector<std::string> requestedPaths(const testing_support::NginxServer& server, size_t from, size_t* lines) {
+  std::vector<std::string> paths;
+  std::ifstream log(server.directory() + "/access.log");
+  size_t n = 0;
+  for (std::string line; std::getline(log, line); ++n) {
+    const size_t get = line.find("\"GET /");
+    if (n < from || get == std::string::npos) continue;
+    const size_t end = line.find(' ', get + 6);
+    paths.push_back(line.substr(get + 6, end - get - 6));
+  }
+  if (lines) *lines = n;
+  return paths;
 }
 
 // Every path under root, relative to it, except the subtree skip.
@@ -309,4 +350,155 @@ TEST_F(SyncFaults, AServerWhoseCertificateIsNotTrustedIsRefusedAndNothingOfItIsS
   }
   // The handshake failed before any request: the server served nothing.
   EXPECT_EQ(readText(server.directory() + "/access.log"), "");
+}
+
+// A sync and a play, then the server goes: the next start offers offline play (in
+// English here), whose select screen lists the music played, and its play runs to the
+// result from the package on disk.
+TEST_F(SyncFaults, WithTheServerGoneADownloadedMusicIsPlayedOfflineToItsResult) {
+  testing_support::NginxServer server(contentDir());
+  ASSERT_TRUE(server.isRunning()) << server.errorLog();
+  game->contentUrl = server.baseUrl();
+  game->caFile = server.caFile();
+  const std::string toResult = testing_support::scriptPlayFirstMusic() + "wait-scene ResultScene 30000\n";
+  ASSERT_EQ(game->run(testing_support::scriptToSelect() + "wait 30\n" + toResult + "quit\n", {"--autoplay"}), 0)
+      << game->output();
+  EXPECT_TRUE(fs::is_regular_file(game->dataDir + "/korumeli/configs/configs.json"));
+  std::vector<std::string> packages;
+  for (const auto& entry : fs::directory_iterator(game->dataDir + "/korumeli/music"))
+    if (entry.path().extension() == ".zip") packages.push_back(entry.path().filename().string());
+  ASSERT_EQ(packages.size(), 1u) << "one music played";
+
+  server.stop();
+  testing_support::ScopedEnv english("LANGUAGE", "en");
+  ASSERT_EQ(game->run(kToSync +
+                      "wait 60\n"
+                      "expect-text dialog/txtComment Downloaded songs can be played offline.\n"
+                      "expect-text dialog/double/btn02 Play offline\n"
+                      "tapnode dialog/double/btn02\n"
+                      "wait-scene SelectScene 60\n"
+                      "wait 30\n"
+                      "expect-text middleNode/btnConfig Settings\n" +
+                      toResult + "wait 20\nexpect-scene ResultScene\nquit\n"),
+            0)
+      << game->output();
+  EXPECT_NE(game->output().find("SYNC: playing offline with 1 musics"), std::string::npos) << game->output();
+  const std::vector<int> ids = testing_support::catalogueMusicIds(contentDir() + "/configs/configs.json");
+  int stored = 0;
+  for (int id : ids) stored += !game->stored(std::to_string(id) + "_1").empty();
+  EXPECT_EQ(stored, 1) << "the offline play's result is kept";
+}
+
+// Downloads in flight together over one connection: a file the server lacks fails alone,
+// the others are stored and recorded, and the next start fetches only the missing one.
+TEST_F(SyncFaults, OneAssetFailingAmongManyInFlightLeavesTheOthersStoredAndTheNextStartFetchesOnlyIt) {
+  const std::string tree = testing_support::makeSyncTree(contentDir(), work + "/tree", 60);
+  ASSERT_FALSE(tree.empty());
+  const std::vector<std::string> assets = testing_support::syncAssets(tree);
+  const std::string missing = "music/sync-preview-17.ogg";
+  const std::string kept = work + "/kept.ogg";
+  fs::rename(tree + "/" + missing, kept);
+  testing_support::NginxServer server(tree);
+  ASSERT_TRUE(server.isRunning()) << server.errorLog();
+  game->contentUrl = server.baseUrl();
+  game->caFile = server.caFile();
+  const std::string toSelect = testing_support::scriptToSelect() + "wait 5\nexpect-scene SelectScene\nquit\n";
+
+  ASSERT_EQ(game->run(toSelect), 0) << game->output();
+  EXPECT_NE(game->output().find("could not download " + missing), std::string::npos) << game->output();
+  std::map<std::string, std::string> records = storedRecords(game->dataDir);
+  for (const std::string& path : assets) {
+    const bool stored = fs::exists(game->dataDir + "/korumeli/" + path);
+    EXPECT_EQ(stored, path != missing) << path;
+    EXPECT_EQ(records.count(path), path != missing ? 1u : 0u) << path;
+  }
+
+  fs::rename(kept, tree + "/" + missing);
+  size_t firstRun = 0;
+  requestedPaths(server, 0, &firstRun);
+  ASSERT_EQ(game->run(toSelect), 0) << game->output();
+  std::vector<std::string> requested = requestedPaths(server, firstRun, nullptr);
+  std::sort(requested.begin(), requested.end());
+  EXPECT_EQ(requested, (std::vector<std::string>{"configs/configs.json", missing}));
+  EXPECT_EQ(readText(game->dataDir + "/korumeli/" + missing), readText(tree + "/" + missing));
+  EXPECT_EQ(storedRecords(game->dataDir).count(missing), 1u);
+}
+
+// SIGKILL once the first batch of records is committed, while the rest is still on its
+// way: every record has its whole file; files written after the last commit have none and
+// are fetched again by the next start, which completes the sync without fetching the rest.
+TEST_F(SyncFaults, KilledMidSyncLeavesEveryRecordWithItsWholeFileAndTheNextStartCompletesIt) {
+  const std::string tree = testing_support::makeSyncTree(contentDir(), work + "/tree", 300);
+  ASSERT_FALSE(tree.empty());
+  const std::vector<std::string> assets = testing_support::syncAssets(tree);
+  const std::set<std::string> assetSet(assets.begin(), assets.end());
+  testing_support::NginxServer server(tree);
+  ASSERT_TRUE(server.isRunning()) << server.errorLog();
+  game->contentUrl = server.baseUrl();
+  game->caFile = server.caFile();
+  auto assetRecords = [&] {
+    std::map<std::string, std::string> records;
+    for (const auto& [key, value] : storedRecords(game->dataDir)) {
+      if (assetSet.count(key)) records[key] = value;
+    }
+    return records;
+  };
+
+  // On a busy machine the whole sync may be over before the kill lands: then again, afresh.
+  bool killedMidSync = false;
+  for (int attempt = 1; attempt <= 3 && !killedMidSync; ++attempt) {
+    game->dataDir = work + "/data-" + std::to_string(attempt);
+    const pid_t pid = game->start(testing_support::scriptToSelect() + "quit\n");
+    ASSERT_GT(pid, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (assetRecords().empty() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const size_t recorded = assetRecords().size();
+    ASSERT_GT(recorded, 0u) << "no record within the time limit: " << game->output();
+    killedMidSync = WIFSIGNALED(status) && recorded < assets.size();
+  }
+  ASSERT_TRUE(killedMidSync) << "every attempt's sync was over before the kill";
+
+  const std::map<std::string, std::string> records = assetRecords();
+  for (const auto& [path, hash] : records) {
+    EXPECT_EQ(hash, "") << path;
+    EXPECT_EQ(readText(game->dataDir + "/korumeli/" + path), readText(tree + "/" + path)) << path;
+  }
+  size_t firstRun = 0;
+  requestedPaths(server, 0, &firstRun);
+  ASSERT_EQ(game->run(testing_support::scriptToSelect() + "wait 5\nexpect-scene SelectScene\nquit\n"), 0)
+      << game->output();
+  const std::vector<std::string> requested = requestedPaths(server, firstRun, nullptr);
+  const std::set<std::string> again(requested.begin(), requested.end());
+  for (const std::string& path : assets) {
+    EXPECT_EQ(readText(game->dataDir + "/korumeli/" + path), readText(tree + "/" + path)) << path;
+    EXPECT_EQ(again.count(path), records.count(path) ? 0u : 1u) << path;  // recorded: kept; the rest: fetched
+  }
+  EXPECT_EQ(assetRecords().size(), assets.size());
+}
+
+// The player quits a few frames into a big sync: the game exits cleanly, with its writer
+// stopped, and whatever it recorded has its whole file.
+TEST_F(SyncFaults, QuittingMidSyncExitsCleanlyWithEveryRecordWhole) {
+  const std::string tree = testing_support::makeSyncTree(contentDir(), work + "/tree", 300);
+  ASSERT_FALSE(tree.empty());
+  const std::vector<std::string> assets = testing_support::syncAssets(tree);
+  testing_support::NginxServer server(tree);
+  ASSERT_TRUE(server.isRunning()) << server.errorLog();
+  game->contentUrl = server.baseUrl();
+  game->caFile = server.caFile();
+
+  ASSERT_EQ(game->run(kToSync + "wait 3\nquit\n"), 0) << game->output();
+  const std::map<std::string, std::string> records = storedRecords(game->dataDir);
+  size_t recorded = 0;
+  for (const std::string& path : assets) {
+    if (!records.count(path)) continue;
+    ++recorded;
+    EXPECT_EQ(readText(game->dataDir + "/korumeli/" + path), readText(tree + "/" + path)) << path;
+  }
+  EXPECT_LT(recorded, assets.size()) << "the quit came after the sync";
 }

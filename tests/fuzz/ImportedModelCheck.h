@@ -1,12 +1,44 @@
 // ImportedModelCheck.h: the promises of the imported chart model that every outside-format
-// reader must keep whatever its input; a broken one stops the fuzzer (a trap, kept input).
+// reader must keep whatever its input, and what an import and a play then do with a chart
+// that reads (the conversion to a play's chart, the lead-in shift, the dry run); a broken
+// promise stops the fuzzer (a trap, kept input).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "library/ChartConverter.h"
+#include "library/DryRunPrinter.h"
 #include "library/ImportedChart.h"
 
 namespace fuzz_support {
+
+// The chart as a play loads it: both difficulties, every judgement counted, each note's
+// sound carried to its head, and every time at or after the music's start once the lead-in
+// is added.
+inline void checkConverted(const library::imported_chart_t& chart, int64_t leadInMs) {
+  auto sequence = library::ChartConverter::convert(chart, &chart);
+  if (!sequence || !sequence->isUsable()) __builtin_trap();
+  int longNotes = 0, sounded = 0;
+  for (const auto& note : chart.notes) {
+    longNotes += note.isLong() ? 1 : 0;
+    sounded += note.sound >= 0 ? 1 : 0;
+  }
+  if (sequence->getNoteNum(DIFFICULTY_NORMAL) != static_cast<int>(chart.notes.size()) + longNotes) __builtin_trap();
+  sequence->shiftTime(static_cast<int>(leadInMs));
+  int carried = 0;
+  for (const sequence_t& event : **sequence->getEventList(DIFFICULTY_HARD)) {
+    if (event.type == SEQ_TYPE_NOTE_OFF && !SequenceData::isLongNote(&event)) __builtin_trap();
+    if (SequenceData::valueOf(event, SEQ_VALUE_TIME) < 0) __builtin_trap();
+    if (event.type == SEQ_TYPE_NOTE && SequenceData::soundOf(event) >= 0) ++carried;
+  }
+  if (carried != sounded) __builtin_trap();
+  const std::string text = library::DryRunPrinter::print(chart);
+  if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) != 1 + chart.notes.size() + chart.remarks.size()) {
+    __builtin_trap();
+  }
+}
 
 inline void checkImported(const library::read_result_t& result) {
   if (result.ok != !result.music.charts.empty()) __builtin_trap();
@@ -42,6 +74,7 @@ inline void checkImported(const library::read_result_t& result) {
     for (const auto& tempo : chart.tempos) {
       if (!(tempo.bpm > 0)) __builtin_trap();
     }
+    checkConverted(chart, music.leadInMs);
   }
 }
 

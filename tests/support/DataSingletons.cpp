@@ -5,6 +5,7 @@
 #include "data/FavoriteMusic.h"
 #include "data/GameSettings.h"
 #include "data/MusicInfo.h"
+#include "data/MusicSearch.h"
 #include "data/PartsInfo.h"
 #include "data/PlayerData.h"
 #include "data/PlayerSettings.h"
@@ -14,6 +15,7 @@ namespace testing_support {
 
 void releaseDataSingletons() {
   MusicInfo::releaseInstance();
+  MusicSearch::releaseInstance();
   ArtistInfo::releaseInstance();
   GameSettings::releaseInstance();
   PlayerData::releaseInstance();

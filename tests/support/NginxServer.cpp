@@ -145,11 +145,19 @@ void NginxServer::writeConfig() const {
   conf << "daemon off;\nmaster_process on;\nworker_processes 1;\n";
   // As root nginx would hand its workers to "nobody", who cannot read the temp dirs.
   if (geteuid() == 0) conf << "user root;\n";
+  // A client's idle HTTP/2 connection would otherwise hold a stopping nginx for the 5 s
+  // of its lingering close; lingering itself stays, so no answer is cut by a reset.
+  conf << "worker_shutdown_timeout 200ms;\n";
   conf << "pid " << d << "/nginx.pid;\n"
        << "error_log " << d << "/error.log info;\n"
        << "events { worker_connections 64; }\n"
        << "http {\n"
-       << "  access_log " << d << "/access.log;\n"
+       // The combined format with the connection's serial number: requests that share a number
+       // came over one kept-alive connection.
+       << "  log_format korumeli '$remote_addr - $remote_user [$time_local] \"$request\" $status "
+          "$body_bytes_sent \"$http_referer\" \"$http_user_agent\" connection=$connection';\n"
+       << "  access_log " << d << "/access.log korumeli;\n"
+
        << "  client_body_temp_path " << d << "/temp/client_body;\n"
        << "  proxy_temp_path " << d << "/temp/proxy;\n"
        << "  fastcgi_temp_path " << d << "/temp/fastcgi;\n"
@@ -159,7 +167,7 @@ void NginxServer::writeConfig() const {
           "application/zip zip; text/plain txt; text/html html; }\n"
        << "  default_type application/octet-stream;\n"
        << "  server {\n"
-       << "    listen 127.0.0.1:" << _port << " ssl;\n"
+       << "    listen 127.0.0.1:" << _port << " ssl http2;\n"
        << "    server_name localhost;\n"
        << "    ssl_certificate " << d << "/server.crt;\n"
        << "    ssl_certificate_key " << d << "/server.key;\n"

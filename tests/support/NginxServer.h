@@ -10,6 +10,8 @@
 // test cases that ctest runs in parallel. The port is chosen at random below the
 // ephemeral range and retried when taken. nginx runs in the foreground as a child of
 // the test (never as a system service) and is stopped with SIGQUIT by the destructor.
+// It speaks HTTP/2 and HTTP/1.1 on its TLS listener (chosen by ALPN), and its access.log
+// ends each line with "connection=N", the serial number of the connection that carried it.
 #pragma once
 
 #include <sys/types.h>

@@ -27,7 +27,9 @@
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayData.h"
 #include "scenes/game/PlayFieldGeometry.h"
+#include "scenes/game/PlayKeysounds.h"
 #include "scenes/game/SequenceObject.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -139,9 +141,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   // moved into the hand-off, which the loader always posts and which runs (or is
   // dropped) on the main thread, so the count never changes on the loader thread.
   std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey, local = music.local,
+               difficulty = PlayData::getInstance()->getDifficulty(),
                work = engine::MainThreadQueue::beginOutsideWork()]() mutable {
     updateSkinDirectory();
-    auto data = local ? MusicGameData::createFromLibrary(*local) : MusicGameData::create(fileName, key);
+    auto data = local ? MusicGameData::createFromLibrary(*local, difficulty) : MusicGameData::create(fileName, key);
     engine::Scheduler::performFunctionInMainThread([self = std::move(self), data, work]() {
       if (self->_state == State::LOADING) {
         self->musicGameData = data;
@@ -174,6 +177,7 @@ void GameScene::refuse(const std::string& reason) {
   _failure = reason;
   playing = false;
   musicGameData.reset();
+  _keysounds.reset();
   // Nothing half-built stays behind.
   for (engine::Node* node : {loadingLayout, gameLayout, static_cast<engine::Node*>(camera)}) {
     if (node) node->removeFromParent();
@@ -196,6 +200,7 @@ void GameScene::dispatchThreadCallbacks() {
   buildCamera();
   auto chart = musicGameData->getSequenceData();
   if (!buildField(chart, difficulty)) return;
+  prepareKeysounds();
   buildJudge();
   startReadyTelop(chart, difficulty);
 }
@@ -261,6 +266,11 @@ bool GameScene::buildField(const std::shared_ptr<SequenceData>& chart, int diffi
   return true;
 }
 
+void GameScene::prepareKeysounds() {
+  if (!musicGameData->keysounds) return;
+  _keysounds = std::make_unique<PlayKeysounds>(musicGameData->keysounds, musicGameData->backgroundCues);
+}
+
 void GameScene::buildJudge() {
   Judge::context_t context;
   context.noteNum = noteNum;
@@ -268,7 +278,15 @@ void GameScene::buildJudge() {
   context.currentTime = [this]() { return getCurrentTime(); };
   context.isPlaying = [this]() { return playing; };
   context.conditionRate = &conditionRate;
-  context.judgeSe = judgeSeManager;
+  // A chart that brings its own sounds for its notes is heard as its maker meant it: the
+  // game's judge sounds on top would double every hit (BMS players turn them off too).
+  const bool ownSounds = _keysounds && _keysounds->hasSounds();
+  context.judgeSe = ownSounds ? nullptr : judgeSeManager;
+  if (ownSounds) {
+    context.onJudged = [this](const sequence_t& event, JUDGE grade) {
+      if (_keysounds) _keysounds->onJudged(event, grade);
+    };
+  }
   judge = Judge::create(context);
   addChild(judge);
   _playWide.placeLaneKeys();  // where this judge sees the lanes
@@ -278,6 +296,12 @@ void GameScene::buildJudge() {
 void GameScene::startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty) {
   setCameraMask(PLAY_CAMERA_MASK, true);
   if (_autoPlay) _autoPlayer = std::make_unique<AutoPlayer>(chart, difficulty, _autoPlayOffset);
+  if (_keysounds) {
+    // The cues sit on the music's frames: handed over now, they sound from its first block.
+    const auto* notes = chart->getEventList(difficulty);
+    _keysounds->start(musicGameData->bgmSource, notes && *notes ? **notes : SequenceData::EventList(), _autoPlay,
+                      MusicGameData::bgmVolumeFor(_settings.autoVolume, _settings.gameBgmVolume));
+  }
   bgmTime = 0;
   scheduleUpdate();
   ended = false;
@@ -297,13 +321,22 @@ void GameScene::listenForBack() {
 }
 
 int64_t GameScene::getCurrentTime() {
-  const auto* data = musicGameData.get();
-  bgmTime = data && data->bgmSource ? data->bgmSource->getCurrentTime() : 0;
-  return toPlayTime(bgmTime);
+  const double musicMs = musicTimeAt(sound::SoundClock::nowNs());
+  bgmTime = static_cast<int64_t>(musicMs);
+  return toPlayTime(musicMs);
 }
 
-int64_t GameScene::toPlayTime(int64_t musicTimeMs) const {
-  return static_cast<int64_t>(static_cast<float>(musicTimeMs) - judgeTiming);
+int64_t GameScene::playTimeAt(int64_t monotonicNs) { return toPlayTime(musicTimeAt(monotonicNs)); }
+
+double GameScene::musicTimeAt(int64_t monotonicNs) const {
+  const auto* data = musicGameData.get();
+  return data && data->bgmSource ? data->bgmSource->getPlayedTimeAt(monotonicNs) : 0.0;
+}
+
+// In double: for whole ms (the block clock of headless runs) the same truncation as a float
+// sum for any play shorter than 4 hours, so their results stay as they were.
+int64_t GameScene::toPlayTime(double musicTimeMs) const {
+  return static_cast<int64_t>(musicTimeMs - static_cast<double>(judgeTiming));
 }
 
 std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {
@@ -392,6 +425,7 @@ void GameScene::nextScene(const std::string& name) {
   _state = State::LEAVING;
   playing = false;
   musicGameData.reset();
+  _keysounds.reset();  // its voices stop with the music
   engine::Director::getInstance()->purgeCachedData();
   scheduleOnce(
       [this, name](float) {

@@ -24,6 +24,7 @@ class Scene;
 class AutoPlayer;
 class Judge;
 class JudgeSeManager;
+class PlayKeysounds;
 
 class GameScene : public engine::Layer, public PlayFieldSource, public PlayFieldHost {
  public:
@@ -58,10 +59,15 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime() override;  // play time: toPlayTime of the music's mixed time, ms
+  int64_t getCurrentTime() override;  // play time now: playTimeAt(SoundClock::nowNs())
+  // The play time at a moment on the monotonic clock (SoundClock::nowNs's scale, ns; input
+  // stamps are on it): toPlayTime of the music heard then. Exact for moments up to half a
+  // second back and any later one; headless runs (the virtual device) get the mixed time,
+  // block by block, as before.
+  int64_t playTimeAt(int64_t monotonicNs);
   // The play time of a music time (ms): the timing option, the judge offset and the
-  // music's own offset, summed, make the play time run behind the music.
-  int64_t toPlayTime(int64_t musicTimeMs) const;
+  // music's own offset, summed, make the play time run behind the music. Truncated toward zero.
+  int64_t toPlayTime(double musicTimeMs) const;
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) override;
@@ -97,6 +103,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   ConditionRate* getConditionRate() { return &conditionRate; }
   const std::shared_ptr<MusicGameData>& getMusicGameData() const { return musicGameData; }
   PlayField* getPlayField() const { return _playField.get(); }
+  const PlayKeysounds* getKeysounds() const { return _keysounds.get(); }
 
  private:
   // The hand-off's steps, in their order.
@@ -106,6 +113,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void stopMenuSound();
   void buildCamera();
   bool buildField(const std::shared_ptr<SequenceData>& chart, int difficulty);  // false when refused
+  void prepareKeysounds();
   void buildJudge();
   void startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty);
 
@@ -114,6 +122,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void startLoader(const std::string& path, const PlayEnvironment::music_t& music);  // path "" for a local music
   void refuse(const std::string& reason);
   void decideEnd();
+  double musicTimeAt(int64_t monotonicNs) const;  // ms of the music heard then
 
   std::shared_ptr<MusicGameData> musicGameData;
   engine::Node* gameLayout = nullptr;
@@ -135,6 +144,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   std::unique_ptr<PlayField> _playField;
   PlayWideState _playWide;  // restored on every way out of the play
   std::unique_ptr<AutoPlayer> _autoPlayer;
+  std::unique_ptr<PlayKeysounds> _keysounds;  // a keysounded chart's; null for any other
   bool _autoPlay = false;
   int _autoPlayOffset = 0;
   bool _started = false;  // the music has been started once

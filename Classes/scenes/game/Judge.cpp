@@ -310,6 +310,7 @@ void Judge::setJudge(int32_t touchId, JudgeField* manager, sequence_t* event, JU
     manager->playEffect(keyOf(*event), grade, isLongHead(*event));
   }
   if (_context.conditionRate) _context.conditionRate->addJudge(grade);
+  if (_context.onJudged) _context.onJudged(*event, grade);
 }
 
 bool Judge::isFullCombo() const { return noteNum > 0 && maxCombo >= noteNum; }

@@ -94,6 +94,8 @@ class Judge : public engine::Node {
     std::function<bool()> isPlaying;       // touches count only while this is true
     ConditionRate* conditionRate = nullptr;  // may be null
     JudgeSeManager* judgeSe = nullptr;       // may be null: no sounds
+    // Told of every verdict once it is counted (a keysounded chart's note sounds); may be empty.
+    std::function<void(const sequence_t& event, JUDGE grade)> onJudged;
   };
 
   static Judge* create(const context_t& context);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/Log.h"
-#include "library/LibraryMusicLoader.h"
 #include "platform/Crypto.h"
 #include "platform/FileUtils.h"
 #include "platform/ZipReader.h"
@@ -26,9 +25,10 @@ std::shared_ptr<MusicGameData> MusicGameData::create(const std::string& fileName
   return data;
 }
 
-std::shared_ptr<MusicGameData> MusicGameData::createFromLibrary(const library::library_music_t& music) {
+std::shared_ptr<MusicGameData> MusicGameData::createFromLibrary(const library::library_music_t& music,
+                                                               int difficulty) {
   auto data = std::make_shared<MusicGameData>();
-  data->loadLibrary(music);
+  data->loadLibrary(music, difficulty);
   return data;
 }
 
@@ -56,6 +56,8 @@ int MusicGameData::fail(const std::string& reason) {
   _error = reason;
   bgmSource.reset();
   sequenceData.reset();
+  keysounds.reset();
+  backgroundCues.clear();
   engine::log(kTag, "%s", reason.c_str());
   return -1;
 }
@@ -99,20 +101,34 @@ int MusicGameData::load(const std::string& fileName, const std::string& rawKey) 
   return 0;
 }
 
-int MusicGameData::loadLibrary(const library::library_music_t& music) {
+int MusicGameData::loadLibrary(const library::library_music_t& music, int difficulty) {
   bgmSource.reset();
   sequenceData.reset();
   std::string error;
-  auto chart = library::LibraryMusicLoader::loadChart(music, &error);
+  std::map<int, library::LibraryMusicLoader::chart_sounds_t> sounds;
+  auto chart = library::LibraryMusicLoader::loadChart(music, &error, &sounds);
   if (!chart) return fail(std::string(LOCAL_FILES_UNUSABLE) + ": " + error);
   auto audio = library::LibraryMusicLoader::loadAudio(music, &error);
   if (!audio) return fail(std::string(LOCAL_FILES_UNUSABLE) + ": " + error);
   audio->insertBuffer(0, audio->getInfo()->rate);  // one second of silence in front, as for a package
   chart->shiftTime(LEAD_IN_MS);
+  loadKeysounds(music, sounds[trackOf(difficulty)]);
   sequenceData = std::move(chart);
   bgmSource = sound::SoundSource::create(std::move(audio));
   _error.clear();
   return 0;
+}
+
+void MusicGameData::loadKeysounds(const library::library_music_t& music,
+                                  const library::LibraryMusicLoader::chart_sounds_t& sounds) {
+  keysounds.reset();
+  backgroundCues.clear();
+  const bool named = std::any_of(sounds.names.begin(), sounds.names.end(), [](const std::string& n) { return !n.empty(); });
+  if (!named) return;
+  keysounds = sound::KeysoundBank::load(sounds.folder, sounds.names);
+  for (const library::imported_cue_t& cue : sounds.cues) {
+    backgroundCues.push_back({cue.timeMs + LEAD_IN_MS, cue.sound, -1});
+  }
 }
 
 std::string MusicGameData::getPlayRefusal(int difficulty) const {

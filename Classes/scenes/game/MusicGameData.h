@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "library/LibraryMusic.h"
+#include "library/LibraryMusicLoader.h"
 #include "scenes/game/SequenceData.h"
+#include "sound/KeysoundBank.h"
+#include "sound/KeysoundPlayer.h"
 #include "sound/SoundSource.h"
 
 class MusicGameData {
@@ -22,16 +25,17 @@ class MusicGameData {
   // A new package with load(fileName, key) run on it. An object whose load failed
   // has null members and says why in getError().
   static std::shared_ptr<MusicGameData> create(const std::string& fileName, const std::string& key);
-  // A new one with loadLibrary(music) run on it.
-  static std::shared_ptr<MusicGameData> createFromLibrary(const library::library_music_t& music);
+  // A new one with loadLibrary(music, difficulty) run on it.
+  static std::shared_ptr<MusicGameData> createFromLibrary(const library::library_music_t& music, int difficulty);
 
   // fileName: the stored package's full name; key: the catalogue's raw key (secret:
   // never logged). 0 on success; -1 when the package cannot be used (see getError).
   int load(const std::string& fileName, const std::string& key);
   // A local music: its chart files read again and its audio decoded, with its own lead-in
-  // and then the package's second of silence in front. 0 on success; -1 when a file is
-  // gone or no longer reads (getError names it).
-  int loadLibrary(const library::library_music_t& music);
+  // and then the package's second of silence in front; the keysounds of the difficulty
+  // to be played decoded too (a keysound that is missing only stays silent). 0 on success;
+  // -1 when a chart or the audio is gone or no longer reads (getError names it).
+  int loadLibrary(const library::library_music_t& music, int difficulty);
 
   // The key as used: only the printable ASCII characters 0x21..0x7E, in order.
   static std::string filterKey(const std::string& key);
@@ -61,9 +65,14 @@ class MusicGameData {
 
   std::shared_ptr<sound::SoundSource> bgmSource;  // not yet playing
   std::shared_ptr<SequenceData> sequenceData;     // every time shifted by LEAD_IN_MS
+  // A keysounded local chart's sounds (notes name them by SEQ_VALUE_SOUND), null for any
+  // other; and its background cues, in ms of bgmSource (shifted as the chart is).
+  std::shared_ptr<const sound::KeysoundBank> keysounds;
+  std::vector<sound::keysound_cue_t> backgroundCues;
 
  private:
   int fail(const std::string& reason);
+  void loadKeysounds(const library::library_music_t& music, const library::LibraryMusicLoader::chart_sounds_t& sounds);
 
   std::string _error = "the music package has not been loaded";
 };

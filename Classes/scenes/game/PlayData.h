@@ -89,6 +89,11 @@ class PlayData {
   void setPackageName(const std::string& name) { _packageName = name; }
   const std::string& getBrowserPath() const { return _browserPath; }
   void setBrowserPath(const std::string& path) { _browserPath = path; }
+  // The select screen's search: the query typed, and the list path shown before it began.
+  const std::string& getSearchQuery() const { return _searchQuery; }
+  void setSearchQuery(const std::string& query) { _searchQuery = query; }
+  const std::string& getSearchReturnPath() const { return _searchReturnPath; }
+  void setSearchReturnPath(const std::string& path) { _searchReturnPath = path; }
 
   bool isRetry() const { return _retry; }
   void setRetry(bool retry) { _retry = retry; }
@@ -108,6 +113,8 @@ class PlayData {
   std::string _packageAddress;
   std::string _packageName;
   std::string _browserPath;
+  std::string _searchQuery;
+  std::string _searchReturnPath;
   // A sample result, shown until the first play ends.
   int64_t _notes = 912;
   int64_t _perfect = 543;

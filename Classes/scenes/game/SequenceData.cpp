@@ -263,3 +263,8 @@ int32_t SequenceData::valueOf(const sequence_t& event, SEQ_VALUE key) {
   auto value = event.values.find(key);
   return value == event.values.end() ? 0 : value->second;
 }
+
+int32_t SequenceData::soundOf(const sequence_t& event) {
+  auto value = event.values.find(SEQ_VALUE_SOUND);
+  return value == event.values.end() ? -1 : value->second;
+}

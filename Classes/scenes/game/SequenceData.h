@@ -32,6 +32,7 @@ enum SEQ_VALUE : int32_t {
   SEQ_VALUE_KEY = 7,    // lane; users take it modulo 7
   SEQ_VALUE_OFF = 8,    // stored only
   SEQ_VALUE_VELOCITY = 9,  // note flag bits (SequenceData::LOOSE_NOTE_FLAG, ...)
+  SEQ_VALUE_SOUND = 10,    // a keysounded chart's note: its keysound's index; no file names it
 };
 
 enum DIFFICULTY : int32_t {
@@ -114,6 +115,8 @@ class SequenceData {
 
   // A value without adding a missing key (0 then).
   static int32_t valueOf(const sequence_t& event, SEQ_VALUE key);
+  // A note's keysound index, -1 when it has none (index 0 is a sound, so absence is not 0).
+  static int32_t soundOf(const sequence_t& event);
 
   std::map<int, std::shared_ptr<EventList>> tracks;
 

@@ -159,6 +159,26 @@ TEST_F(DesktopInputTest, EscapeIsBackAndLosingTheWindowCancelsHeldTouches) {
   EXPECT_EQ(touches[2].touches[1].id, 1002);
 }
 
+TEST_F(DesktopInputTest, SlashAndCtrlFAreFindUnlessTheyAreTypedOrPlayed) {
+  SDL_Event ctrlF = key(SDL_KEYDOWN, SDLK_f);
+  ctrlF.key.keysym.mod = KMOD_RCTRL;
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_SLASH));
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_SLASH, true));  // repeat: one find
+  input.handleEvent(ctrlF);
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_f));  // the lane key
+  EXPECT_EQ(actions, (std::vector<InputAction>{InputAction::Find, InputAction::Find}));
+  ASSERT_EQ(touches.size(), 1u);
+  EXPECT_EQ(touches[0].touches[0].id, 1002);
+
+  input.startTextInput();  // a field has the keyboard: "/" is a character
+  EXPECT_FALSE(input.handleEvent(key(SDL_KEYDOWN, SDLK_SLASH)));
+  input.stopTextInput();
+  input.setLaneKeys(*LaneKeys::parse("q,w,e,/,t,y,u"));
+  input.handleEvent(key(SDL_KEYDOWN, SDLK_SLASH));
+  EXPECT_EQ(actions.size(), 2u) << "a lane key plays";
+  EXPECT_EQ(touches.back().touches[0].id, 1003);
+}
+
 TEST_F(DesktopInputTest, TextFieldTakesTypedTextAndLaneKeysStayQuiet) {
   std::vector<std::pair<engine::TextEdit, std::string>> edits;
   input.setTextSink([&](engine::TextEdit kind, const std::string& text) { edits.emplace_back(kind, text); });

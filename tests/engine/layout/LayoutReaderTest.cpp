@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
+#include "base/RefPtr.h"
 #include "base/Sprite.h"
 #include "layout/LayoutReader.h"
 #include "layout/Timeline.h"
@@ -14,6 +16,7 @@
 #include "ui/LoadingBar.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "ui/TextField.h"
 
 using namespace engine;
 
@@ -128,4 +131,31 @@ TEST_F(LayoutReaderTest, DeepNestingIsRefused) {
   setLogQuiet(true);
   EXPECT_EQ(LayoutReader::loadFromString(R"({"root": )" + deep + "}", "deep"), nullptr);
   setLogQuiet(false);
+}
+
+// The hook sees every text a layout carries (label, button title, field hint) and
+// nothing else: names and empty strings are not texts to translate.
+TEST_F(LayoutReaderTest, TheTextHookTurnsLabelsTitlesAndHintsAsTheyAreRead) {
+  std::vector<std::string> asked;
+  LayoutReader::setTextHook([&](const std::string& text) {
+    asked.push_back(text);
+    return "<" + text + ">";
+  });
+  const std::string json = R"({"root": {"name": "root", "children": [
+      {"type": "Text", "name": "label", "text": {"string": "設定"}},
+      {"type": "Button", "name": "button", "size": [100, 40], "title": {"string": "閉じる"}},
+      {"type": "TextField", "name": "field", "size": [100, 40], "placeholder": "数字で入力", "text": {"string": ""}},
+      {"type": "Text", "name": "blank"}]}})";
+  RefPtr<Node> root(LayoutReader::loadFromString(json, "hooked"));
+  LayoutReader::setTextHook(nullptr);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->getChildByName<Text>("label")->getString(), "<設定>");
+  EXPECT_EQ(root->getChildByName<Button>("button")->getTitleText(), "<閉じる>");
+  EXPECT_EQ(root->getChildByName<TextField>("field")->getPlaceHolder(), "<数字で入力>");
+  EXPECT_EQ(root->getChildByName<Text>("blank")->getString(), "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"設定", "閉じる", "数字で入力"}));
+
+  RefPtr<Node> plain(LayoutReader::loadFromString(json, "plain"));  // without a hook: the file's texts
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->getChildByName<Text>("label")->getString(), "設定");
 }

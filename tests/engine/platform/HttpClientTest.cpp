@@ -1,12 +1,15 @@
 // HttpClientTest.cpp: the HTTP client against a private nginx and a loopback TLS server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -128,9 +131,12 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaderLines) {
     ASSERT_TRUE(r.succeeded) << base << ": " << r.error;
     std::string echoed = text(r.body);
     EXPECT_EQ(echoed.rfind("POST /transfer?id=1\n", 0), 0u) << echoed;
-    EXPECT_NE(echoed.find("\nX-Korumeli-Test: yes\n"), std::string::npos) << echoed;
-    EXPECT_NE(echoed.find("\nContent-Type: application/x-www-form-urlencoded\n"), std::string::npos);
-    EXPECT_EQ(echoed.find("Expect:"), std::string::npos);
+    // Header names are case-insensitive; through nginx they come as HTTP/2, in lower case.
+    std::string lower = echoed;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(lower.find("\nx-korumeli-test: yes\n"), std::string::npos) << echoed;
+    EXPECT_NE(lower.find("\ncontent-type: application/x-www-form-urlencoded\n"), std::string::npos);
+    EXPECT_EQ(lower.find("expect:"), std::string::npos);
     EXPECT_EQ(echoed.substr(echoed.size() - payload.size()), payload);
   }
 }
@@ -209,18 +215,18 @@ TEST_F(HttpClientTest, OtherSchemesAndRedirectsToThemAreRefused) {
   EXPECT_EQ(text(r.body).find("hello"), std::string::npos);
 }
 
-TEST_F(HttpClientTest, CallbacksRunInTheDrainInSendingOrder) {
+TEST_F(HttpClientTest, CallbacksRunOnlyInTheDrainOnTheMainThread) {
   client.setCaFile(nginx->caFile());
   auto& queue = engine::MainThreadQueue::getInstance();
   queue.drain();
-  std::vector<std::string> order;
+  std::multiset<std::string> done;
   const auto mainThread = std::this_thread::get_id();
   bool onMainThread = true;
   const char* names[] = {"hello.txt", "missing-1", "one-mib.bin", "missing-2"};
   for (const char* name : names) {
     HttpRequest r = get(nginx->baseUrl() + name);
     r.callback = [&, name](const HttpResponse&) {
-      order.push_back(name);
+      done.insert(name);
       onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
     };
     client.send(std::move(r));
@@ -229,10 +235,76 @@ TEST_F(HttpClientTest, CallbacksRunInTheDrainInSendingOrder) {
   while (queue.pending() < 4 && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_TRUE(order.empty());  // nothing runs outside the drain
+  EXPECT_TRUE(done.empty());  // nothing runs outside the drain
   queue.drain();
-  EXPECT_EQ(order, std::vector<std::string>(std::begin(names), std::end(names)));
+  EXPECT_EQ(done, std::multiset<std::string>(std::begin(names), std::end(names)));  // in the order they finished
   EXPECT_TRUE(onMainThread);
+}
+
+// Three requests that the server holds fill the client's three places: all three reach the
+// server together, and a fourth waits for a place, so it finishes last although it is quick.
+TEST_F(HttpClientTest, AtMostMaxTransfersRunAtOnceAndTheRestWaitInTurn) {
+  TlsEchoServer server([](const TlsEchoServer::Request& request) {
+    return TlsEchoServer::Reply{200, "quick", {}, request.path.rfind("/held", 0) == 0};
+  });
+  ASSERT_TRUE(server.isRunning());
+  client.setCaFile(server.caFile());
+  client.setMaxTransfers(3);
+  client.setStallTimeoutSeconds(1);
+  auto& queue = engine::MainThreadQueue::getInstance();
+  queue.drain();
+  std::vector<std::string> order;
+  for (const char* path : {"held-1", "held-2", "held-3", "quick"}) {
+    HttpRequest r = get(server.baseUrl() + path);
+    r.callback = [&order, path](const HttpResponse& response) {
+      order.push_back(std::string(path) + (response.succeeded ? " ok" : " failed"));
+    };
+    client.send(std::move(r));
+  }
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (server.requestCount() < 3 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(server.requestCount(), 3);  // before the held ones time out
+  while (order.size() < 4 && std::chrono::steady_clock::now() < limit) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order.back(), "quick ok");
+  EXPECT_EQ(std::count(order.begin(), order.end(), "quick ok"), 1);
+}
+
+// Requests sent together go over HTTP/2 as streams of one kept-alive connection.
+TEST_F(HttpClientTest, ParallelRequestsShareOneHttp2Connection) {
+  client.setCaFile(nginx->caFile());
+  auto& queue = engine::MainThreadQueue::getInstance();
+  queue.drain();
+  constexpr int COUNT = 20;
+  int succeeded = 0;
+  for (int i = 0; i < COUNT; ++i) {
+    HttpRequest r = get(nginx->baseUrl() + (i % 5 ? "hello.txt" : "one-mib.bin") + "?shared-" + std::to_string(i));
+    r.callback = [&succeeded](const HttpResponse& response) { succeeded += response.succeeded; };
+    client.send(std::move(r));
+  }
+  std::vector<std::string> lines;
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((succeeded < COUNT || lines.size() < COUNT) && std::chrono::steady_clock::now() < limit) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    lines.clear();
+    std::ifstream log(nginx->directory() + "/access.log");
+    for (std::string line; std::getline(log, line);) {
+      if (line.find("?shared-") != std::string::npos) lines.push_back(line);
+    }
+  }
+  EXPECT_EQ(succeeded, COUNT);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(COUNT));
+  const std::string connection = lines[0].substr(lines[0].rfind(" connection="));
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find(" HTTP/2.0\""), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.rfind(" connection=")), connection) << line;
+  }
 }
 
 // Where a dropped callback is destroyed: what it holds (a screen's reference, say)
@@ -250,6 +322,7 @@ TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsWithoutCallbacksOnItsOwnTh
   TlsEchoServer staller([](const TlsEchoServer::Request&) { return TlsEchoServer::Reply{200, "", {}, true}; });
   auto local = std::make_unique<HttpClient>();
   local->setCaFile(staller.caFile());
+  local->setMaxTransfers(2);
   int calls = 0;
   std::mutex mutex;
   std::vector<std::thread::id> droppedOn;
@@ -260,20 +333,20 @@ TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsWithoutCallbacksOnItsOwnTh
     local->send(std::move(r));
   }
   auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (staller.requestCount() < 1 && std::chrono::steady_clock::now() < limit) {
+  while (staller.requestCount() < 2 && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  local->shutdown();  // the first is in flight and stalled, two are queued
+  local->shutdown();  // two are in flight and stalled, one is queued
   HttpRequest late = get(staller.baseUrl());
   late.callback = [&calls](const HttpResponse&) { ++calls; };
   local->send(std::move(late));
   local.reset();
   engine::MainThreadQueue::getInstance().drain();
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(staller.requestCount(), 1);
+  EXPECT_EQ(staller.requestCount(), 2);
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(droppedOn, std::vector<std::thread::id>(3, std::this_thread::get_id()))
-      << "the one in flight too is dropped by shutdown(), not on the network thread";
+      << "those in flight too are dropped by shutdown(), not on the network thread";
 }
 
 }  // namespace

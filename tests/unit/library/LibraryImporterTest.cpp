@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "base/Log.h"
 #include "library/DryRunPrinter.h"
@@ -21,6 +22,7 @@
 #include "sound/SoundFileDecoder.h"
 #include "support/ChartSetMaker.h"
 #include "support/TestPaths.h"
+#include "support/WavImage.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -409,4 +411,68 @@ TEST_F(LibraryImporterTest, SetsPreparedAtOnceAreSaidAndNumberedInTheirOrder) {
   ASSERT_EQ(musics.size(), 5u);
   for (int n = 0; n < 5; ++n) EXPECT_EQ(musics[static_cast<size_t>(n)].title, "Set " + std::to_string(n));
   for (const std::string& file : filesUnder(dataDir)) EXPECT_EQ(file.find(".staging-"), std::string::npos) << file;
+}
+
+// The BMS folder of the keysound tests: one set, two files, each with its own sound table.
+TEST_F(LibraryImporterTest, AKeysoundedFolderKeepsEachChartsOwnSoundTableAndCues) {
+  const std::string set = root + "/walk";
+  fs::copy(dataPath("library_keysounds/walk"), set);
+  const auto wav = makeWavImage(1, 48000, std::vector<int16_t>(480, 1000));
+  // Shipped as kick.wav, snare.wav (named snare.ogg) and hat.wav (named HAT.WAV); bass.wav is
+  // missing: that sound only goes silent.
+  for (const char* name : {"kick.wav", "snare.wav", "hat.wav"}) writeBytes(set + "/" + name, {wav.begin(), wav.end()});
+  run({set});
+  const auto listed = index.listMusics();
+  ASSERT_EQ(listed.size(), 1u);
+  const library::library_music_t& music = listed[0];
+  EXPECT_EQ(music.audioFile, "");
+  EXPECT_EQ(music.lengthMs, 5450 + 1000);  // the last sound (a scratch hat) and a second
+  EXPECT_EQ(filesUnder(music.filesFolder()),
+            (std::vector<std::string>{"hat.wav", "kick.wav", "snare.wav", "walk_7.bme", "walk_another.bme"}));
+
+  std::string error;
+  std::map<int, library::LibraryMusicLoader::chart_sounds_t> sounds;
+  auto chart = library::LibraryMusicLoader::loadChart(music, &error, &sounds);
+  ASSERT_TRUE(chart) << error;
+  const auto& normal = sounds[DIFFICULTY_NORMAL];
+  const auto& hard = sounds[DIFFICULTY_HARD];
+  EXPECT_EQ(normal.folder, music.filesFolder());
+  EXPECT_EQ(normal.names, (std::vector<std::string>{"", "kick.wav", "snare.ogg", "HAT.WAV", "bass.wav"}));
+  EXPECT_EQ(hard.names, (std::vector<std::string>{"", "hat.wav", "kick.wav"}));
+  std::vector<std::pair<int64_t, int>> cues;
+  for (const auto& cue : normal.cues) cues.emplace_back(cue.timeMs, cue.sound);
+  EXPECT_EQ(cues, (std::vector<std::pair<int64_t, int>>{{250, 1}, {1200, 2}, {4950, 3}, {5450, 3}}));
+  ASSERT_EQ(hard.cues.size(), 1u);
+  EXPECT_EQ(hard.cues[0].sound, 2);  // kick is 02 in that file
+  // Each note head carries its file's sound; the lane 3 note names none.
+  std::vector<std::pair<int32_t, int32_t>> heads;
+  for (const sequence_t& event : **chart->getEventList(DIFFICULTY_NORMAL)) {
+    if (event.type == SEQ_TYPE_NOTE) heads.emplace_back(SequenceData::valueOf(event, SEQ_VALUE_TIME), SequenceData::soundOf(event));
+  }
+  EXPECT_EQ(heads, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {500, 3}, {1000, 3}, {1400, 3}, {1800, 3},
+                                                             {2200, 3}, {3400, 4}, {3800, 4}, {4325, -1}, {4700, 2},
+                                                             {5200, 1}}));
+}
+
+// Two StepMania files of one song paired into one music: the silence in front covers the
+// one whose notes start earliest, whichever of them is the normal chart.
+TEST_F(LibraryImporterTest, PairedFilesShareTheLongestLeadIn) {
+  const std::string set = root + "/pair";
+  const auto music = makeWavImage(2, 48000, std::vector<int16_t>(2 * 48000 * 3, 500));
+  writeBytes(set + "/song.wav", {music.begin(), music.end()});
+  auto sm = [](const char* offset, int meter) {
+    return bytesOf(std::string("#MUSIC:song.wav;\n#OFFSET:") + offset + ";\n#BPMS:0=120;\n#NOTES:kb7-single::D" +
+                   std::to_string(meter) + ":" + std::to_string(meter) + "::\n1000000\n0100000\n0010000\n0001000\n;\n");
+  };
+  writeBytes(set + "/easy.sm", sm("0", 3));     // beat 0 at the music's start
+  writeBytes(set + "/hard.sm", sm("0.25", 9));  // beat 0 250 ms before it
+  run({set});
+  const auto listed = index.listMusics();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].leadInMs, 250);
+  std::string error;
+  auto chart = library::LibraryMusicLoader::loadChart(listed[0], &error);
+  ASSERT_TRUE(chart) << error;
+  EXPECT_EQ(SequenceData::valueOf((**chart->getEventList(DIFFICULTY_NORMAL)).front(), SEQ_VALUE_TIME), 250);
+  EXPECT_EQ(SequenceData::valueOf((**chart->getEventList(DIFFICULTY_HARD)).front(), SEQ_VALUE_TIME), 0);
 }

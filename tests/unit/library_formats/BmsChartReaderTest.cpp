@@ -55,7 +55,7 @@ TEST(BmsChartReader, TimingWalkMatchesTheTimesWorkedByHand) {
                                                      4450, 4850, 5250}));
   EXPECT_EQ(reader_test::temposOf(chart), (std::vector<std::string>{
       "0 bpm=120.000000", "1000 bpm=240.000000", "3250 bpm=150.000000"}));
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"scratch=dropped count=3"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"dropped=scratch-notes count=3 sounds=background"}));
 }
 
 TEST(BmsChartReader, ReadsTheMetadataAndKeepsSoundNamesAtTheirBase36Index) {
@@ -97,7 +97,7 @@ TEST(BmsChartReader, RandomBlocksAlwaysTakeBranchOneAndShiftJisBecomesUtf8) {
   EXPECT_EQ(result.music.title, "夜のソナタ");  // ソ is 0x83 0x5C in Shift_JIS: its second byte is '\'
   EXPECT_EQ(result.music.artist, "作者");
   EXPECT_EQ(chart.difficultyName, "random_sjis");  // no #SUBTITLE: the file's stem
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"encoding=shift_jis"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"converted=shift_jis to=utf-8"}));
 }
 
 TEST(BmsChartReader, Utf8StaysAsWrittenWithoutItsByteOrderMark) {
@@ -124,8 +124,8 @@ TEST(BmsChartReader, DefaultTempoOverlapsAndTheSecondPlayerAreNamed) {
   ASSERT_TRUE(result.ok);
   const auto& chart = result.music.charts[0];
   EXPECT_EQ(reader_test::notesOf(chart, false), (std::vector<std::string>{line(0, 0, 923), line(1385, 0)}));
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"tempo=default bpm=130", "player2=dropped count=1",
-                                                     "overlaps=dropped count=1"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"missing=bpm tempo=130", "dropped=player2-notes count=1",
+                                                     "dropped=overlapping-notes count=1"}));
 }
 
 TEST(BmsChartReader, MalformedLinesAreSkippedAndCounted) {
@@ -143,7 +143,7 @@ TEST(BmsChartReader, MalformedLinesAreSkippedAndCounted) {
   ASSERT_TRUE(result.ok);
   const auto& chart = result.music.charts[0];
   EXPECT_EQ(reader_test::notesOf(chart, false), (std::vector<std::string>{line(2000, 3), line(3000, 3)}));
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"malformed=skipped count=8"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"skipped=malformed-lines count=8"}));
 }
 
 TEST(BmsChartReader, PlayLevelIsClampedToTheGamesRange) {

@@ -54,8 +54,8 @@ TEST(StepManiaChartReader, SmTimingMatchesTheTimesWorkedByHand) {
   EXPECT_EQ(hard.beatTimesMs, (std::vector<int64_t>{600, 1100, 1600, 2600, 3100, 3400, 4000, 4550, 5350,
                                                     5950, 6250, 6550, 7150, 7450, 7750, 8350, 8650, 8950}));
   EXPECT_EQ(reader_test::temposOf(hard), (std::vector<std::string>{"100 bpm=120.000000", "3100 bpm=200.000000"}));
-  EXPECT_EQ(hard.remarks, (std::vector<std::string>{"mines=skipped count=1", "fakes=skipped count=1",
-                                                    "lifts=taps count=1", "rolls=holds count=1"}));
+  EXPECT_EQ(hard.remarks, (std::vector<std::string>{"skipped=mines count=1", "skipped=fakes count=1",
+                                                    "changed=lifts count=1 to=tap", "changed=rolls count=1 to=hold"}));
   EXPECT_EQ(result.music.charts[1].difficultyName, "Challenge");
   EXPECT_EQ(result.music.charts[1].level, library::LEVEL_MAX);  // #METER 25
 }
@@ -100,7 +100,7 @@ TEST(StepManiaChartReader, SscDelaysWarpsAndAChartsOwnTiming) {
   EXPECT_EQ(medium.barTimesMs, (std::vector<int64_t>{0, 6500}));  // beat 4's is in the warp
   EXPECT_EQ(medium.beatTimesMs, (std::vector<int64_t>{1000, 2500, 3500, 4500, 5500, 7500, 8500, 9500}));
   EXPECT_EQ(reader_test::temposOf(medium), (std::vector<std::string>{"0 bpm=60.000000"}));
-  EXPECT_EQ(medium.remarks, (std::vector<std::string>{"warped=skipped count=2"}));
+  EXPECT_EQ(medium.remarks, (std::vector<std::string>{"skipped=warped-notes count=2"}));
 
   const auto& hard = result.music.charts[1];
   EXPECT_EQ(reader_test::notesOf(hard, false), (std::vector<std::string>{
@@ -108,7 +108,7 @@ TEST(StepManiaChartReader, SscDelaysWarpsAndAChartsOwnTiming) {
   EXPECT_EQ(hard.barTimesMs, (std::vector<int64_t>{-50, 2050}));
   EXPECT_EQ(hard.beatTimesMs, (std::vector<int64_t>{450, 1050, 1550, 2550, 3050, 3550}));
   EXPECT_EQ(reader_test::temposOf(hard), (std::vector<std::string>{"-50 bpm=120.000000"}));
-  EXPECT_EQ(hard.remarks, (std::vector<std::string>{"timing=chart"}));
+  EXPECT_EQ(hard.remarks, (std::vector<std::string>{"used=chart-timing"}));
   EXPECT_EQ(result.music.jacketFile, "jacket.png");
   EXPECT_EQ(result.music.leadInMs, 50);  // Hard's beat 0 is 50 ms before the music
 }
@@ -125,7 +125,7 @@ TEST(StepManiaChartReader, WhatComesBeforeTheMusicGetsALeadIn) {
       line(-2000, 1, 1000),  // beats 1-4: ends inside the music, a long note
   }));
   EXPECT_EQ(result.music.leadInMs, 3000);
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"holds-before-music=taps count=1"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"changed=holds-before-music count=1 to=tap"}));
 }
 
 // #OFFSET 90 at 60 BPM: beat 0 at -90 s, past the minute of lead-in a chart may have. The
@@ -141,7 +141,7 @@ TEST(StepManiaChartReader, NothingComesMoreThanAMinuteBeforeTheMusic) {
   EXPECT_EQ(reader_test::temposOf(chart), (std::vector<std::string>{"-60000 bpm=60.000000"}));
   EXPECT_EQ(chart.barTimesMs.front(), -58000);  // beat 32
   EXPECT_EQ(result.music.leadInMs, 60000);
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"too-early=dropped count=1"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"dropped=too-early-notes count=1"}));
 }
 
 TEST(StepManiaChartReader, ChartsThatCannotPlayAreSkippedAndNamed) {
@@ -178,8 +178,8 @@ TEST(StepManiaChartReader, MalformedPartsAreSkippedAndTheRestKeepsItsPlace) {
   EXPECT_EQ(result.music.title, "Abc");
   const auto& chart = result.music.charts[0];
   EXPECT_EQ(reader_test::notesOf(chart, false), (std::vector<std::string>{line(2000, 1), line(3000, 2)}));
-  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"timing=skipped count=2", "malformed=skipped count=3",
-                                                     "unterminated-tags=closed count=1"}));
+  EXPECT_EQ(chart.remarks, (std::vector<std::string>{"skipped=timing-entries count=2", "skipped=malformed-rows count=3",
+                                                     "closed=unterminated-tags count=1"}));
 }
 
 }  // namespace

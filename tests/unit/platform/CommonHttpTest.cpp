@@ -135,7 +135,8 @@ TEST_F(CommonHttp, PostSendsBodyAndHeaderLinesOnlyWhenGiven) {
   });
   ASSERT_TRUE(with.text);
   EXPECT_EQ(with.text->rfind("POST /user\n", 0), 0u) << *with.text;
-  EXPECT_NE(with.text->find("\nX-Api-Key: k1\n"), std::string::npos) << *with.text;
+  // Through nginx the request goes as HTTP/2, whose header names are in lower case.
+  EXPECT_NE(with.text->find("\nx-api-key: k1\n"), std::string::npos) << *with.text;
   EXPECT_EQ(with.text->substr(with.text->size() - 6), "id=123");
   EXPECT_EQ(with.childrenInCallback, 0u);
 
@@ -143,10 +144,10 @@ TEST_F(CommonHttp, PostSendsBodyAndHeaderLinesOnlyWhenGiven) {
     Common::httpPostWithBlocker(layer, nginx->baseUrl() + "api/user", "id=123", {}, cb);
   });
   ASSERT_TRUE(without.text);
-  EXPECT_EQ(without.text->find("X-Api-Key"), std::string::npos) << *without.text;
+  EXPECT_EQ(without.text->find("x-api-key"), std::string::npos) << *without.text;
   // The same request less the one line: nothing else was added.
   std::string expected = *with.text;
-  expected.erase(expected.find("X-Api-Key: k1\n"), 14);
+  expected.erase(expected.find("x-api-key: k1\n"), 14);
   EXPECT_EQ(*without.text, expected);
 }
 

@@ -96,9 +96,13 @@ TEST_F(UtilsFiles, CacheRecordHoldsHashOnlyAfterSuccessfulWrite) {
   fs::remove(Utils::getAssetFileName("music-image/h.jpg"));
   EXPECT_FALSE(assets->isExistAssetFile("music-image/h.jpg", "md5-one"));
 
-  // A file written without a hash (images) is current for the empty hash.
+  // A file written without a hash (images) is current for the empty hash; the same file
+  // without its record (a crash between the two) is not, and is downloaded again.
   ASSERT_TRUE(assets->writeAssetFile("artist-image/a.jpg", &data, ""));
   EXPECT_TRUE(assets->isExistAssetFile("artist-image/a.jpg", ""));
+  ASSERT_TRUE(Utils::writeAssetFile("artist-image/b.jpg", &data));
+  EXPECT_FALSE(assets->isExistAssetFile("artist-image/b.jpg", ""));
+  EXPECT_FALSE(assets->isExistAssetFile("artist-image/b.jpg", "-"));
   // A name with a NUL in it is not the file and the record that its first part names.
   EXPECT_FALSE(assets->isExistAssetFile(std::string("artist-image/a.jpg") + '\0' + "/../x", ""));
   AssetsManager::releaseInstance();

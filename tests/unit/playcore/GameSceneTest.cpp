@@ -23,7 +23,9 @@
 #include "scenes/game/PlayData.h"
 #include "scenes/game/SequenceObject.h"
 #include "sound/Sound.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundDeviceVirtual.h"
+#include "support/SimulatedSoundCard.h"
 
 using playcore_test::bytesOf;
 using playcore_test::ChartText;
@@ -208,6 +210,34 @@ TEST_F(GameSceneTest, TheClockIsTheMusicTimeLessTheTimingOffsetAndStopsWhilePaus
   mixMs(200);  // the resume reaches the mixer at the next block, which already plays
   EXPECT_EQ(_game->getCurrentTime(), paused + 200);
   EXPECT_EQ(_game->getMusicGameData()->bgmSource->getCurrentTime() - _game->getCurrentTime(), 20);
+}
+
+// With a sound card, the play time of a moment is the music heard then (8 ms behind the
+// mixer here, and moving between blocks) less the offset; the current time is that at now.
+TEST_F(GameSceneTest, OnATimedDeviceThePlayTimeOfAMomentIsTheMusicHeardThenLessTheOffset) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  _env->body = package();
+  _env->settings.judgeTiming = 20;
+  _env->holdStart = true;
+  start(false);
+  waitLoaded();
+  _env->field->heldStart();
+  // A card without jitter or rate error: what it says is heard is exact.
+  testing_support::SimulatedSoundCard card(sound::Sound::getInstance()->getVirtualDevice(),
+                                           {.rateError = 0, .jitterNs = 0});
+  for (int block = 0; block < 100; ++block) card.step();  // the first one starts the music
+  const int64_t lastCallbackNs = card.nextCallbackNs() - 8'000'000;
+  for (const int64_t ns : {lastCallbackNs - 30'500'000, lastCallbackNs + 500'000, lastCallbackNs + 3'500'000}) {
+    const double heardMs = card.heardFrameAt(ns) / 48.0;
+    ASSERT_GT(heardMs, 700.0);
+    EXPECT_EQ(_game->playTimeAt(ns), static_cast<int64_t>(heardMs - 20.0)) << ns;
+  }
+  EXPECT_LT(_game->playTimeAt(lastCallbackNs), _game->getMusicGameData()->bgmSource->getCurrentTime() - 20 - 8);
+  struct SystemClockAfter {
+    ~SystemClockAfter() { sound::SoundClock::useSystemClock(); }
+  } restore;
+  sound::SoundClock::setManualNs(lastCallbackNs + 1'500'000);
+  EXPECT_EQ(_game->getCurrentTime(), _game->playTimeAt(lastCallbackNs + 1'500'000));
 }
 
 // Every offset makes the play time run behind the music, so a tap late on the music

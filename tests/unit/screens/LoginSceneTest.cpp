@@ -1,9 +1,12 @@
 // LoginSceneTest.cpp: the start-up sync against nginx over HTTPS: queue order and
-// progress, a catalogue whose files are all present, a failing asset, the retry
-// after a failed or unparsable catalogue, and a valid catalogue without music.
+// progress with answers in any order, a catalogue whose files are all present, a failing
+// asset, the retry after a failed or unparsable catalogue, a valid catalogue without music,
+// and the offer to play offline from the catalogue kept by an earlier sync.
 #include "ScreensTestEnv.h"
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -15,6 +18,7 @@
 #include "platform/Utils.h"
 #include "scenes/LoginScene.h"
 #include "scenes/SelectScene.h"
+#include "support/GameRun.h"
 #include "support/NginxServer.h"
 #include "ui/LoadingBar.h"
 
@@ -97,7 +101,7 @@ class LoginSceneTest : public ScreensTestEnv {
   LoginScene* held = nullptr;
 };
 
-TEST_F(LoginSceneTest, SevenDownloadsRunInQueueOrderWithTheBarAfterEach) {
+TEST_F(LoginSceneTest, SevenDownloadsAreQueuedInOrderAndTheBarCountsEveryAnswer) {
   LoginScene* login = start();
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(percentOf(login), 0.0f);
@@ -110,14 +114,21 @@ TEST_F(LoginSceneTest, SevenDownloadsRunInQueueOrderWithTheBarAfterEach) {
   EXPECT_EQ(order, kExpectedOrder);
   EXPECT_EQ(login->getTotal(), 7u);
 
+  // Answers arrive in any order, several in one frame: every reading is a whole number of
+  // sevenths, never going back, and the last is the whole bar.
   std::vector<float> readings = runToSelect(login);
   ASSERT_TRUE(onSelect());
-  std::vector<float> expected;
-  for (int i = 1; i <= 7; ++i) expected.push_back(100.0f * static_cast<float>(i) / 7.0f);
-  // The first reading may still be 0 when the queue was built in the frame the answer came.
-  if (!readings.empty() && readings.front() == 0.0f) readings.erase(readings.begin());
-  ASSERT_EQ(readings.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(readings[i], expected[i], 0.01f) << i;
+  ASSERT_FALSE(readings.empty());
+  for (size_t i = 0; i < readings.size(); ++i) {
+    const float sevenths = readings[i] * 7.0f / 100.0f;
+    EXPECT_NEAR(sevenths, std::round(sevenths), 0.001f) << readings[i];
+    if (i > 0) {
+      EXPECT_GT(readings[i], readings[i - 1]);
+    }
+  }
+  EXPECT_NEAR(readings.back(), 100.0f, 0.01f);
+  EXPECT_EQ(login->getRemaining(), 0u);
+  // The select screen opens only once every file has its record.
   for (const std::string& path : kExpectedOrder) {
     EXPECT_TRUE(AssetsManager::getInstance()->isExistAssetFile(path, "")) << path;
   }
@@ -201,5 +212,85 @@ TEST_F(LoginSceneTest, AValidCatalogueWithoutMusicOpensTheSelectScreenWithEmptyF
   for (const char* folder : {MusicNode::KEY_ARTIST, MusicNode::KEY_TITLE, MusicNode::KEY_NEW}) {
     const MusicNode::Ptr node = MusicNode::getRootNode()->getNode(folder);
     EXPECT_TRUE(!node || node->getChildren().empty()) << folder;
+  }
+}
+
+namespace {
+
+// The dialog over the sync screen, once it is there.
+engine::Node* dialogOf(LoginScene* login) {
+  for (engine::Node* child : login->getChildren())
+    if (child->getChildByName("dialog")) return child;
+  return nullptr;
+}
+
+}  // namespace
+
+// Each catalogue read is kept; with the server gone, the dialog offers the musics whose
+// packages are on the device (and their artists only). Its retry still asks the server.
+TEST_F(LoginSceneTest, AKeptCatalogueOffersOfflinePlayOfTheMusicsOnTheDevice) {
+  runToSelect(start());
+  ASSERT_TRUE(onSelect());
+  EXPECT_EQ(testing_support::readText(dir + "/korumeli/configs/configs.json"), kCatalogue);
+  const std::vector<uint8_t> package = {'z', 'i', 'p'};
+  ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile("music/d1.zip", &package, "m1"));  // 501 was played
+  std::filesystem::rename(content + "/configs/configs.json", content + "/configs/away.json");
+
+  held->release();
+  LoginScene* login = start();
+  engine::Node* dialog = nullptr;
+  ASSERT_TRUE(framesUntil([&] { return (dialog = dialogOf(login)) != nullptr; }));
+  ASSERT_TRUE(dialog->getChildByPath("dialog/double")->isVisible());
+  EXPECT_FALSE(dialog->getChildByPath("dialog/single")->isVisible());
+  // Retry first: the server is back, and the whole catalogue comes.
+  std::filesystem::rename(content + "/configs/away.json", content + "/configs/configs.json");
+  tap(dialog->getChildByPath("dialog/double/btn01"));
+  runToSelect(login);
+  ASSERT_TRUE(onSelect());
+  EXPECT_EQ(MusicInfo::getInstance()->getInfoList().size(), 2u);
+
+  std::filesystem::remove(content + "/configs/configs.json");
+  held->release();
+  login = start();
+  ASSERT_TRUE(framesUntil([&] { return (dialog = dialogOf(login)) != nullptr; }));
+  tap(dialog->getChildByPath("dialog/double/btn02"));
+  frames(2);
+  ASSERT_TRUE(onSelect());
+  ASSERT_EQ(MusicInfo::getInstance()->getInfoList().size(), 1u);
+  EXPECT_EQ(MusicInfo::getInstance()->getInfoList().front().id, 501);
+  ASSERT_EQ(ArtistInfo::getInstance()->getInfoList().size(), 1u);
+  EXPECT_EQ(ArtistInfo::getInstance()->getInfoList().front().artist_id, 30);
+  ASSERT_TRUE(MusicNode::getRootNode());
+  EXPECT_NE(MusicNode::getRootNode()->getNode("/artist/30/501"), nullptr);
+}
+
+// Nothing playable, nothing offered: no package on the device, one recorded under an
+// older digest, or a kept document that no longer reads.
+TEST_F(LoginSceneTest, WithoutAPlayableMusicOnlyTheRetryIsOffered) {
+  runToSelect(start());
+  ASSERT_TRUE(onSelect());
+  std::filesystem::remove(content + "/configs/configs.json");
+  const std::vector<uint8_t> package = {'z', 'i', 'p'};
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"no package", [] {}},
+      {"an older package", [&] { AssetsManager::getInstance()->writeAssetFile("music/d1.zip", &package, "old"); }},
+      {"a damaged document",
+       [&] {
+         AssetsManager::getInstance()->writeAssetFile("music/d1.zip", &package, "m1");
+         writeFile(dir + "/korumeli/configs/configs.json", "{\"musics\": [");
+       }},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    held->release();
+    LoginScene* login = start();
+    engine::Node* dialog = nullptr;
+    ASSERT_TRUE(framesUntil([&] { return (dialog = dialogOf(login)) != nullptr; })) << c.name;
+    EXPECT_TRUE(dialog->getChildByPath("dialog/single")->isVisible()) << c.name;
+    EXPECT_FALSE(dialog->getChildByPath("dialog/double")->isVisible()) << c.name;
   }
 }

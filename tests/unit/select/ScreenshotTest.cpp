@@ -22,6 +22,8 @@
 #include "sound/SoundNodePool.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
+#include "scenes/MusicListItemManager.h"
+#include "scenes/MusicSearchField.h"
 #include "scenes/OtherScene.h"
 #include "scenes/Common.h"
 #include "scenes/SelectScene.h"
@@ -150,6 +152,30 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   other->getChildByName("commonDialog")->removeFromParent();
   other->getTransitionPanel()->setVisible(true);
   shoot("other-transfer");
+}
+
+// The field focused with a query typed through the text input: its results in the first
+// list, two local musics among them, the clear button and the focus line.
+TEST_F(Screenshots, SelectWithASearchTyped) {
+  library::LibraryIndex index;
+  ASSERT_TRUE(index.open(dir + "/"));
+  ASSERT_EQ(testing_support::addLibraryRows(
+                index, {{"ﾐﾗｲ Drive", "", "Korumeli Tests", "", 4, 9, 1700000000000, 400},
+                        {"夜明けの桟橋", "よあけのさんばし", "未来楽団", "みらいがくだん", 6, 12, 1700000100000, 400}})
+                .size(),
+            2u);
+  library::LocalCatalogue::getInstance()->join();
+  MusicNode::setup();
+  PlayData::getInstance()->setBrowserPath("new");
+  runScene(SelectScene::createScene());
+  SelectScene* select = SelectScene::s_instance;
+  ASSERT_NE(select->getSearchField(), nullptr);
+  select->getSearchField()->focus();
+  for (const char* typed : {"み", "ら", "い"}) engine::TouchDispatcher::getInstance()->dispatchTextInput(typed);
+  EXPECT_EQ(select->getListController()->getCurrentPath(), "search");
+  EXPECT_EQ(select->getListController()->getManager(0)->getRowCount(), 4)
+      << "a local title in half-width katakana, a local artist's reading, the server's title and artist in katakana";
+  shoot("select-search");
 }
 
 // Step 1 after 26 taps about 20 ms late, step 2 with two notes on the lane, and a

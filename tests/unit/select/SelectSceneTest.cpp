@@ -4,6 +4,7 @@
 #include "SelectTestEnv.h"
 
 #include "layout/Timeline.h"
+#include "library/LibraryMusic.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
 #include "scenes/MusicInformation.h"
@@ -286,4 +287,61 @@ TEST_F(SelectScreen, EscapeIsTheBackAction) {
   open("/artist/1");
   engine::TouchDispatcher::getInstance()->dispatchKey(engine::KeyCode::Back, true);
   EXPECT_EQ(list->getCurrentPath(), "artist");
+}
+
+// Rows are made for 10,000 musics but only the ones near the screen are in the tree. After
+// a fling and after a jump to the end, every row inside the list's window has a view
+// showing its own music (and the LOCAL tag only on a local one: views move between rows),
+// and no more rows than views are children of the list.
+TEST_F(SelectScreen, TenThousandRowsScrollAndShowTheirTitlesInPlace) {
+  constexpr int COUNT = 10000;
+  MusicInfo::getInstance()->clear();
+  for (int k = 0; k < COUNT; ++k) {
+    music_info_t m;
+    m.id = k % 3 ? 5000 + k : library::FIRST_LOCAL_ID + k;  // every third one local
+    m.user_id = 1;
+    m.title = "Song " + std::to_string(k);
+    m.title_kana = m.title;
+    m.new_order = COUNT - k;  // "new" lists them in k order
+    MusicInfo::getInstance()->addMusicInfo(&m);
+  }
+  MusicNode::setup();
+  open("new");
+  MusicListItemManager* rows = list->getManager(0);
+  engine::ScrollView* scroll = list->getScrollView(0);
+  ASSERT_EQ(rows->getRowCount(), COUNT);
+  auto expectWindowShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const float windowTop = scroll->convertToWorldSpace({0, scroll->getContentSize().height}).y;
+    int shown = 0;
+    for (int k = 0; k < COUNT; ++k) {
+      MusicListItem* row = rows->getRow(k);
+      const float y = rows->convertToWorldSpace(row->getPosition()).y;
+      if (y + MusicListItemManager::ROW_SPACING < 0 || y > windowTop) continue;
+      ASSERT_NE(row->getView(), nullptr) << "row " << k << " at " << y;
+      EXPECT_EQ(textAt(row->getView(), "music/txtTitle"), "Song " + std::to_string(k));
+      EXPECT_EQ(row->getView()->getChildByPath("music/local")->isVisible(), k % 3 == 0) << "row " << k;
+      EXPECT_FLOAT_EQ(row->getPositionX(), MusicListItem::curveX(y)) << "row " << k;
+      ++shown;
+    }
+    EXPECT_GE(shown, 4);
+    EXPECT_LE(static_cast<int>(rows->getChildrenCount()), MusicListItemManager::VIEW_COUNT);
+  };
+  expectWindowShown("at the top");
+
+  const float before = scroll->getInnerContainerPosition().y;
+  touch(engine::TouchPhase::Began, {600, 100});
+  for (int i = 1; i <= 4; ++i) {
+    runFrames(1);
+    touch(engine::TouchPhase::Moved, {600, 100.0f + 70.0f * i});
+  }
+  touch(engine::TouchPhase::Ended, {600, 380});
+  for (int i = 0; i < 600 && scroll->isAutoScrolling(); ++i) runFrames(1);
+  EXPECT_GT(scroll->getInnerContainerPosition().y - before, 20 * MusicListItemManager::ROW_SPACING) << "it coasted";
+  expectWindowShown("after a fling");
+
+  scroll->jumpToBottom();
+  runFrames(1);
+  expectWindowShown("at the end");
+  EXPECT_NE(rows->getRow(COUNT - 1)->getView(), nullptr);
 }

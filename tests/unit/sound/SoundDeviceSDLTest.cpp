@@ -2,6 +2,7 @@
 // output that cannot open gives way to the silent device, which keeps sound time running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -73,23 +74,37 @@ TEST(SoundDeviceSDL, DummyDriverPullsWholeBlocks) {
   EXPECT_EQ(callback.badBlocks.load(), 0);
 }
 
-// Numbers each rendered block: block k holds k in every sample.
+// Numbers each rendered block: block k holds k in every sample. Keeps each block's stamp.
 class NumberingCallback : public sound::ISoundCallback {
  public:
+  struct stamp_t {
+    int64_t callbackNs;
+    int aheadFrames;
+  };
+  void onBlockTiming(int64_t callbackNs, int aheadFrames) override { pending = {callbackNs, aheadFrames}; }
   void onMix(void* block, int byteLength, int, int) override {
     ++count;
     std::fill_n(static_cast<int16_t*>(block), byteLength / 2, static_cast<int16_t>(count));
+    stamps.push_back(pending);
+    pending = {-1, -1};
   }
   int count = 0;
+  stamp_t pending{-1, -1};
+  std::vector<stamp_t> stamps;
 };
 
-TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrder) {
+// Block k starts at byte 1536 k of the stream; the request holding that byte stamps it with
+// its own time and, ahead of it, SDL's buffer plus the frames that request gave out before.
+TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrderEachStampedWhereItStarts) {
   NumberingCallback callback;
-  sound::SoundDeviceSDL device(&callback);  // not opened: the FIFO alone
+  sound::SoundDeviceSDL device(&callback);  // not opened: the FIFO alone, SDL's buffer one block
   std::vector<int16_t> stream;
-  for (int len : {1000, 100, 2000, 1536, 6, 3074, 4096}) {
-    std::vector<int16_t> chunk(static_cast<size_t>(len / 2));
-    device.fill(reinterpret_cast<Uint8*>(chunk.data()), len);
+  std::vector<int> requestStarts;  // stream byte at which each request began
+  const std::vector<int> lengths{1000, 100, 2000, 1536, 6, 3074, 4096};
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    requestStarts.push_back(static_cast<int>(stream.size() * 2));
+    std::vector<int16_t> chunk(static_cast<size_t>(lengths[i] / 2));
+    device.fill(reinterpret_cast<Uint8*>(chunk.data()), lengths[i], static_cast<int64_t>(i) * 1000);
     stream.insert(stream.end(), chunk.begin(), chunk.end());
   }
   ASSERT_EQ(stream.size() * 2, 1000u + 100 + 2000 + 1536 + 6 + 3074 + 4096);
@@ -97,6 +112,15 @@ TEST(SoundDeviceSDL, OddRequestSizesStillRenderWholeBlocksInOrder) {
     ASSERT_EQ(stream[i], static_cast<int16_t>(i / 768)) << i;  // block 0 is the start-up silence
   }
   EXPECT_EQ(callback.count, static_cast<int>((stream.size() - 1) / 768));
+  ASSERT_EQ(callback.stamps.size(), static_cast<size_t>(callback.count));
+  for (int k = 1; k <= callback.count; ++k) {
+    const int startByte = 1536 * k;
+    const auto request = std::upper_bound(requestStarts.begin(), requestStarts.end(), startByte) - requestStarts.begin() - 1;
+    const auto& stamp = callback.stamps[static_cast<size_t>(k - 1)];
+    EXPECT_EQ(stamp.callbackNs, request * 1000) << "block " << k;
+    EXPECT_EQ(stamp.aheadFrames, device.getBufferFrames() + (startByte - requestStarts[static_cast<size_t>(request)]) / 4)
+        << "block " << k;
+  }
 }
 
 TEST(SoundDeviceSDL, UnopenableOutputFallsBackToSilentBlocksInRealTime) {

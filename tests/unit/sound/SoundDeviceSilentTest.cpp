@@ -1,5 +1,6 @@
 // SoundDeviceSilentTest.cpp: the stand-in for a missing audio output renders whole
-// blocks on its own thread at the pace of the monotonic clock, and a pause holds them.
+// blocks on its own thread at the pace of the monotonic clock, each stamped for the play
+// clock, and a pause holds them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Counts blocks, and those that came without the stamp of a one-block buffer or with an
+// earlier stamp than the block before.
 class CountingCallback : public sound::ISoundCallback {
  public:
+  void onBlockTiming(int64_t callbackNs, int aheadFrames) override {
+    if (aheadFrames != 384 || callbackNs < lastStampNs) badStamps.fetch_add(1);
+    lastStampNs = callbackNs;
+    stamped = true;
+  }
   void onMix(void* block, int byteLength, int a, int b) override {
+    if (!stamped) badStamps.fetch_add(1);
+    stamped = false;
     if (byteLength != 1536 || a != 2 || b != 2) badBlocks.fetch_add(1);
     std::fill_n(static_cast<int16_t*>(block), byteLength / 2, int16_t{1});
     blocks.fetch_add(1);
@@ -28,6 +38,9 @@ class CountingCallback : public sound::ISoundCallback {
   }
   std::atomic<int> blocks{0};
   std::atomic<int> badBlocks{0};
+  std::atomic<int> badStamps{0};
+  int64_t lastStampNs = 0;  // audio thread
+  bool stamped = false;     // audio thread
 };
 
 // The most blocks a real device at rate could have asked for in elapsed, with one
@@ -38,7 +51,7 @@ int64_t mostBlocksIn(Clock::duration elapsed, int rate) {
 
 }  // namespace
 
-TEST(SoundDeviceSilent, RendersWholeBlocksNoFasterThanTheirTime) {
+TEST(SoundDeviceSilent, RendersWholeStampedBlocksNoFasterThanTheirTime) {
   for (int rate : {48000, 44100}) {
     CountingCallback callback;
     sound::SoundDeviceSilent device(&callback);
@@ -51,6 +64,7 @@ TEST(SoundDeviceSilent, RendersWholeBlocksNoFasterThanTheirTime) {
     EXPECT_EQ(device.getBlockCount(), callback.blocks.load() + 1) << "the first block is the start-up silence";
     EXPECT_LE(device.getBlockCount(), mostBlocksIn(elapsed, rate)) << rate;
     EXPECT_EQ(callback.badBlocks.load(), 0);
+    EXPECT_EQ(callback.badStamps.load(), 0);
   }
 }
 

@@ -1,14 +1,17 @@
-// ThreadTest.cpp: a game thread that creates sources, queues commands and frees what
-// the sweeps hand over while another thread renders blocks; run under ThreadSanitizer
-// by test.sh.
+// ThreadTest.cpp: a game thread that creates sources, queues commands, reads the played
+// position and frees what the sweeps hand over while another thread renders blocks; run
+// under ThreadSanitizer by test.sh.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "SoundTestSupport.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundCommandManager.h"
+#include "sound/SoundDeviceSilent.h"
 #include "sound/SoundNodePool.h"
 
 using namespace sound_test;
@@ -53,6 +56,37 @@ TEST_F(ThreadTest, QueueingAndCreatingWhileBlocksRender) {
   EXPECT_FALSE(clockWentBack);
   EXPECT_EQ(sound::SoundCommandManager::getInstance()->getCommandCount(), 0u);
   EXPECT_EQ(sound::SoundNodePool::getInstance()->getNodeCount(), 1u);  // only the BGM is still held
+}
+
+// The silent device's own thread stamps and mixes blocks in real time while this one reads
+// the played position as fast as it can: it only moves forward, never past what was mixed.
+// A block is logged just before the source's position moves, so a reading may run ahead of
+// the position for the instant the block is being finished: such a reading is checked
+// against the position once that block is done.
+TEST_F(ThreadTest, PlayedPositionReadWhileTheSilentDeviceMixes) {
+  const sound_info_t format{48000, 16, 2};
+  ASSERT_EQ(sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_SILENT), 0);
+  const auto* silent = dynamic_cast<const sound::SoundDeviceSilent*>(sound::Sound::getInstance()->getDevice());
+  ASSERT_NE(silent, nullptr);
+  auto bgm = SoundSource::create(makeConstant(1, 48000 * 10));
+  bgm->play(false);
+  double last = 0;
+  int wentBack = 0, beyondMixed = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < until) {
+    const int64_t blocksDone = silent->getBlockCount();
+    const double played = bgm->getPlayedTimeAt(sound::SoundClock::nowNs());
+    if (played < last) ++wentBack;
+    if (played > static_cast<double>(bgm->getPosition()) / 48.0) {
+      while (silent->getBlockCount() == blocksDone) std::this_thread::yield();
+      if (played > static_cast<double>(bgm->getPosition()) / 48.0) ++beyondMixed;
+    }
+    last = played;
+  }
+  sound::Sound::getInstance()->finalize();
+  EXPECT_EQ(wentBack, 0);
+  EXPECT_EQ(beyondMixed, 0);
+  EXPECT_GT(last, 200.0);
 }
 
 namespace {
