@@ -21,7 +21,7 @@ constexpr const char* kPadTakenText = N_("このボタンはすでにレーン %
 constexpr const char* kNotBindableText = N_("このキーは割り当てられません");
 constexpr const char* kResetText = N_("初期設定に戻しました");
 constexpr const char* kNoInputText = N_("この画面ではキーを受け付けられません");
-constexpr const char* kGivenText = N_("--lane-keys / KORUMELI_LANE_KEYS の指定がこの実行では優先されます");
+constexpr const char* kGivenText = N_("この実行では --lane-keys / KORUMELI_LANE_KEYS のキー（%s）が優先されます");
 constexpr const char* kNoPadText = "—";
 constexpr const char* kButtonText = N_("ボタン %d");
 constexpr const char* kAxisPlusText = N_("軸 %d ＋");
@@ -68,7 +68,11 @@ bool KeyBindingScene::init() {
   if (!_layout) return false;
   addChild(_layout);
   wireButtons();
-  setTextAt(_layout, "txtNotice", LaneBindings::keysGivenForRun() ? tr(kGivenText) : "");
+  if (LaneBindings::keysGivenForRun()) {
+    std::string keys;
+    for (SDL_Keycode key : LaneBindings::keysInForce()) keys += (keys.empty() ? "" : " ") + keyName(key);
+    setTextAt(_layout, "txtNotice", formatText(tr(kGivenText).c_str(), keys.c_str()));
+  }
   refresh();
   return true;
 }
@@ -177,8 +181,8 @@ void KeyBindingScene::back() {
 }
 
 void KeyBindingScene::refresh() {
-  // The keys in force are the ones a press plays with, the given ones included.
-  const LaneBindings::Keys keys = LaneBindings::keysInForce();
+  // The stored keys, which this screen edits; keys given for the run are in the notice.
+  const LaneBindings::Keys keys = LaneBindings::storedKeys();
   const LaneBindings::Pads pads = LaneBindings::storedPads();
   for (int lane = 0; lane < engine::LaneKeys::kLaneCount; ++lane) {
     engine::Node* row = laneRow(lane);

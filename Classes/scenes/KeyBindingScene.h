@@ -3,9 +3,9 @@
 // next key or controller press and binds it to that lane (Escape cancels the wait). A
 // key or control already on another lane is refused with a short message, never
 // swapped. Every change is stored at once; reset brings back the default keys and no
-// controls. When --lane-keys or KORUMELI_LANE_KEYS are in force, the lanes show those
-// keys and a notice says that they win for this run (stored changes count from the
-// next). Back (or Escape when not waiting) pops it. Main thread only.
+// controls. When --lane-keys or KORUMELI_LANE_KEYS are in force, a notice names their
+// keys, which win for this run; the lanes show the stored keys, which are edited as
+// ever and play from the next run without them. Back (or Escape when not waiting) pops it. Main thread only.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // LaneBindingsRunTest.cpp: the lane bindings in the game itself, headless on the build's
 // own content: a key bound on the settings screen's bindings screen by a script's key is
-// stored, the next run starts with it, and a run with --lane-keys plays with those keys
-// and says so on the screen.
+// stored, the next run starts with it, and a run with --lane-keys names those keys on
+// the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,8 +51,8 @@ TEST(LaneBindingsRun, AKeyBoundOnTheScreenIsStoredAndPlaysFromTheNextStartUnless
       << game.output();
 
   ASSERT_EQ(game.run(kToBindings +
-                     "expect-text lane3/txtKey E\n"
-                     "expect-text txtNotice --lane-keys\n"
+                     "expect-text lane3/txtKey X\n"
+                     "expect-text txtNotice Q W E R T Y U\n"
                      "quit\n",
                      {"--lane-keys", "q,w,e,r,t,y,u"}),
             0)

@@ -158,8 +158,8 @@ TEST_F(KeyBindings, KeysGivenForTheRunWinOverTheStoredOnesAndTheScreenSaysSo) {
     const bool given = std::string(way.how) != "a bad --lane-keys";
     EXPECT_EQ(_backend.input().laneKeys()[0], given ? SDLK_q : SDLK_z);
     open();
-    EXPECT_EQ(screen->getNotice().empty(), !given) << screen->getNotice();
-    EXPECT_EQ(screen->getKeyText(0), given ? "Q" : "Z") << "the rows show the keys that play";
+    EXPECT_EQ(screen->getNotice().find("Q W E R T Y U") != std::string::npos, given) << screen->getNotice();
+    EXPECT_EQ(screen->getKeyText(0), "Z") << "the rows show the stored keys, which they edit";
     tapBind(0);
     press(SDLK_a);
     EXPECT_EQ(LaneBindings::storedKeys()[0], SDLK_a) << "stored for the runs to come";
