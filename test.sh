@@ -4,9 +4,8 @@
 #   1. the whole suite (build/),
 #   2. the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/),
 #   3. the sound tests, the engine base tests (the main-thread hops), the play core (its loader
-#      thread) and the end-to-end
-#      journey under ThreadSanitizer (build-tsan/, on the demo content that build/ made:
-#      the content tool is far too slow under it),
+#      thread) and the end-to-end journey under ThreadSanitizer (build-tsan/, on the demo
+#      content that build/ made: the content tool is far too slow under it),
 #   4. each fuzz target for a short time (build-fuzz/, clang), when there are any.
 # The window tests (ctest label "window") open real windows, each on an Xvfb display of its
 # own (scripts/with-display.sh); with KORUMELI_REQUIRE_DISPLAY=1 a test that finds no
