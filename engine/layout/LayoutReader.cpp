@@ -177,6 +177,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   if (!v.IsObject()) return fail(where, "text must be an object");
   std::string string_, font;
   float size = label->getFontSize();
+  float ellipsis = label->getEllipsisWidth();
   Color4B colour = label->getTextColor();
   bool hasColour = false, hasArea = false;
   float area[2] = {0, 0};
@@ -187,7 +188,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   static const std::map<std::string, TextVAlignment> vs = {
       {"top", TextVAlignment::TOP}, {"center", TextVAlignment::CENTER}, {"bottom", TextVAlignment::BOTTOM}};
   if (!string(v, "string", where, string_) || !string(v, "font", where, font) ||
-      !number(v, "fontSize", where, size) || !color(v, "color", where, colour, hasColour) ||
+      !number(v, "fontSize", where, size) || !number(v, "ellipsis", where, ellipsis) || !color(v, "color", where, colour, hasColour) ||
       !numbers(v, "area", where, area, 2, hasArea) || !choice(v, "hAlign", where, hs, h) ||
       !choice(v, "vAlign", where, vs, va)) {
     return false;
@@ -198,6 +199,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   label->setTextHorizontalAlignment(h);
   label->setTextVerticalAlignment(va);
   if (hasArea) label->setTextAreaSize(Size(area[0], area[1]));
+  label->setEllipsisWidth(ellipsis);
   label->setString(string_);
   return true;
 }
