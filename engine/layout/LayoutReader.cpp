@@ -155,7 +155,8 @@ bool Reader::look(const Value* v, const std::string& where, Look& out) {
   }
   static const std::map<std::string, Look::Kind> shapes = {
       {"rectangle", Look::Kind::Rectangle}, {"roundedRectangle", Look::Kind::RoundedRectangle},
-      {"circle", Look::Kind::Circle}, {"ring", Look::Kind::Ring}};
+      {"circle", Look::Kind::Circle}, {"ring", Look::Kind::Ring}, {"heart", Look::Kind::Heart},
+      {"star", Look::Kind::Star}, {"tick", Look::Kind::Tick}, {"glow", Look::Kind::Glow}};
   if (!member(*v, "shape")) return fail(where, "a look needs a picture or a shape");
   bool present = false;
   if (!choice(*v, "shape", where, shapes, out.kind) || !color(*v, "fill", where, out.fill, present) ||
