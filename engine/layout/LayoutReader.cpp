@@ -199,8 +199,8 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   label->setTextColor(colour);
   label->setTextHorizontalAlignment(h);
   label->setTextVerticalAlignment(va);
-  if (hasArea) label->setTextAreaSize(Size(area[0], area[1]));
   label->setEllipsisWidth(ellipsis);
+  if (hasArea) label->setTextAreaSize(Size(area[0], area[1]));
   label->setString(string_);
   return true;
 }
