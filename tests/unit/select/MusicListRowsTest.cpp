@@ -216,8 +216,9 @@ TEST_F(MusicListRows, LongTextsStopBeforeTheMarksAndRowsStayOnTheScreen) {
   const float rowRight = button->getPositionX() + button->getContentSize().width / 2;
   const float favRight = part->getChildByName("fav")->getPositionX() + part->getChildByName("fav")->getContentSize().width / 2;
   EXPECT_LT(favRight, rowRight);
-  // The highest row that shows below the sort bar, in the first list and in the second one slid in.
+  // The highest row that shows below the sort bar (selectMusic.csb: listFade at 404), in the
+  // first list and in the second one slid in, ends short of the screen edge.
   const float top = 404.0f - MusicListItemManager::ROW_SPACING;
-  EXPECT_LE(MusicListItem::curveX(top) + rowRight, 960.0f);
-  EXPECT_LE(200.0f + MusicListItem::curveX(top) + rowRight, 960.0f);
+  EXPECT_LE(MusicListItem::curveX(top) + rowRight, 950.0f);
+  EXPECT_LE(190.0f + MusicListItem::curveX(top) + rowRight, 950.0f);  // layerList.csb: list2 opens at x 190
 }
