@@ -11,6 +11,7 @@ packages=(
   libssl-dev openssl libcurl4-openssl-dev ca-certificates
   libzip-dev zipcmp zipmerge ziptool zip unzip
   libsqlite3-dev
+  fonts-noto-core
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   nginx curl xvfb xauth x11-utils xdg-utils desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct Look {
-  enum class Kind { None, Picture, Rectangle, RoundedRectangle, Circle, Ring };
+  enum class Kind { None, Picture, Rectangle, RoundedRectangle, Circle, Ring, Heart, Star, Tick, Glow };
   enum class Gradient { None, Vertical, Horizontal };  // vertical: fill at the bottom, gradientTo at the top
 
   Kind kind = Kind::None;
@@ -19,7 +19,7 @@ struct Look {
   Gradient gradient = Gradient::None;
   Color4B gradientTo;        // second colour of the gradient
   float cornerRadius = 0.0f; // rounded rectangle, design units
-  float thickness = 0.0f;    // ring width inward from the outer edge, design units
+  float thickness = 0.0f;    // ring width inward from the outer edge; a heart's or star's outline (0: filled); a tick's stroke
 
   bool isDrawn() const { return kind != Kind::None; }
 };

@@ -18,11 +18,11 @@ MainThreadQueue& MainThreadQueue::getInstance() {
 void MainThreadQueue::setInstance(MainThreadQueue* queue) { gInstance = queue; }
 
 void MainThreadQueue::post(std::function<void()> fn) {
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _queue.push_back(std::move(fn));
-    if (std::this_thread::get_id() != _mainThread) ++_postedByOthers;
-  }
+  // Notified under the lock: once the main thread has taken the function, the queue
+  // may go (a context torn down), and a poster must no longer touch it.
+  std::lock_guard<std::mutex> lock(_mutex);
+  _queue.push_back(std::move(fn));
+  if (std::this_thread::get_id() != _mainThread) ++_postedByOthers;
   _posted.notify_all();
 }
 
@@ -61,10 +61,8 @@ MainThreadQueue::OutsideWork::OutsideWork(MainThreadQueue& queue) : _queue(queue
 }
 
 MainThreadQueue::OutsideWork::~OutsideWork() {
-  {
-    std::lock_guard<std::mutex> lock(_queue._mutex);
-    --_queue._outside;
-  }
+  std::lock_guard<std::mutex> lock(_queue._mutex);  // notified under it, as post does
+  --_queue._outside;
   _queue._posted.notify_all();
 }
 

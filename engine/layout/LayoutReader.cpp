@@ -165,7 +165,8 @@ bool Reader::look(const Value* v, const std::string& where, Look& out) {
   }
   static const std::map<std::string, Look::Kind> shapes = {
       {"rectangle", Look::Kind::Rectangle}, {"roundedRectangle", Look::Kind::RoundedRectangle},
-      {"circle", Look::Kind::Circle}, {"ring", Look::Kind::Ring}};
+      {"circle", Look::Kind::Circle}, {"ring", Look::Kind::Ring}, {"heart", Look::Kind::Heart},
+      {"star", Look::Kind::Star}, {"tick", Look::Kind::Tick}, {"glow", Look::Kind::Glow}};
   if (!member(*v, "shape")) return fail(where, "a look needs a picture or a shape");
   bool present = false;
   if (!choice(*v, "shape", where, shapes, out.kind) || !color(*v, "fill", where, out.fill, present) ||
@@ -187,6 +188,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   if (!v.IsObject()) return fail(where, "text must be an object");
   std::string string_, font;
   float size = label->getFontSize();
+  float ellipsis = label->getEllipsisWidth();
   Color4B colour = label->getTextColor();
   bool hasColour = false, hasArea = false;
   float area[2] = {0, 0};
@@ -197,7 +199,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   static const std::map<std::string, TextVAlignment> vs = {
       {"top", TextVAlignment::TOP}, {"center", TextVAlignment::CENTER}, {"bottom", TextVAlignment::BOTTOM}};
   if (!string(v, "string", where, string_) || !string(v, "font", where, font) ||
-      !number(v, "fontSize", where, size) || !color(v, "color", where, colour, hasColour) ||
+      !number(v, "fontSize", where, size) || !number(v, "ellipsis", where, ellipsis) || !color(v, "color", where, colour, hasColour) ||
       !numbers(v, "area", where, area, 2, hasArea) || !choice(v, "hAlign", where, hs, h) ||
       !choice(v, "vAlign", where, vs, va)) {
     return false;
@@ -207,6 +209,7 @@ bool Reader::text(const Value& v, const std::string& where, Text* label) {
   label->setTextColor(colour);
   label->setTextHorizontalAlignment(h);
   label->setTextVerticalAlignment(va);
+  label->setEllipsisWidth(ellipsis);
   if (hasArea) label->setTextAreaSize(Size(area[0], area[1]));
   label->setString(shown(string_));
   return true;

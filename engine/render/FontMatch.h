@@ -12,6 +12,8 @@ namespace engine {
 struct FontFile {
   std::string path;
   int index = 0;  // face inside a collection (.ttc)
+
+  bool operator==(const FontFile& other) const { return path == other.path && index == other.index; }
 };
 
 // The pattern of the game's default text font: one that has Japanese glyphs.
@@ -19,5 +21,8 @@ inline constexpr const char* kJapaneseFontPattern = ":lang=ja";
 
 // fontconfig's best match of a pattern (":lang=ja", "IPAGothic"); none when it finds no file.
 std::optional<FontFile> matchFont(const std::string& pattern);
+// The regular face of exactly this family ("Noto Sans"); none when fontconfig would
+// only offer a substitute of another family.
+std::optional<FontFile> matchFamily(const std::string& family);
 
 }  // namespace engine

@@ -34,7 +34,137 @@ void closeFan(Mesh& mesh, int center, int outlineCount) {
   for (int i = 0; i < outlineCount; ++i) addTriangle(mesh, center, center + 1 + i, center + 1 + (i + 1) % outlineCount);
 }
 
+// A polygon that is star-shaped from `inside`: a fan from it, or with thickness > 0 a
+// band between the outline and the outline moved inward along its normals.
+void addOutlined(Mesh& mesh, Point2 inside, const std::vector<Point2>& outline, float thickness, const Fill& fill,
+                 const RectF& bounds) {
+  const int n = static_cast<int>(outline.size());
+  if (n < 3) return;
+  const int base = mesh.nextIndex();
+  if (thickness <= 0.0f) {
+    addVertex(mesh, inside.x, inside.y, fill, bounds);
+    for (const Point2& p : outline) addVertex(mesh, p.x, p.y, fill, bounds);
+    closeFan(mesh, base, n);
+    return;
+  }
+  float area = 0.0f;
+  for (int i = 0; i < n; ++i) area += outline[i].x * outline[(i + 1) % n].y - outline[(i + 1) % n].x * outline[i].y;
+  const float inward = area > 0.0f ? 1.0f : -1.0f;  // left of a counter-clockwise walk
+  for (int i = 0; i < n; ++i) {
+    const Point2 prev = outline[(i + n - 1) % n], next = outline[(i + 1) % n], p = outline[i];
+    float dx = next.x - prev.x, dy = next.y - prev.y;
+    const float len = std::max(std::hypot(dx, dy), 1e-6f);
+    dx /= len;
+    dy /= len;
+    addVertex(mesh, p.x, p.y, fill, bounds);
+    addVertex(mesh, p.x - dy * thickness * inward, p.y + dx * thickness * inward, fill, bounds);
+  }
+  for (int i = 0; i < n; ++i) {
+    const int o0 = base + 2 * i, i0 = o0 + 1, o1 = base + 2 * ((i + 1) % n), i1 = o1 + 1;
+    addTriangle(mesh, o0, o1, i1);
+    addTriangle(mesh, o0, i1, i0);
+  }
+}
+
+// Unit-box points mapped into the largest box of that aspect centred in r.
+Point2 fitted(const RectF& r, float aspect, float u, float v) {
+  float w = r.w, h = r.h;
+  if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
+  else h = w / aspect;
+  return {r.x + (r.w - w) / 2.0f + u * w, r.y + (r.h - h) / 2.0f + v * h};
+}
+
+void addStroke(Mesh& mesh, Point2 a, Point2 b, float width, const Fill& fill, const RectF& bounds) {
+  float dx = b.x - a.x, dy = b.y - a.y;
+  const float len = std::max(std::hypot(dx, dy), 1e-6f);
+  const float nx = -dy / len * width / 2.0f, ny = dx / len * width / 2.0f;
+  const int base = mesh.nextIndex();
+  addVertex(mesh, a.x - nx, a.y - ny, fill, bounds);
+  addVertex(mesh, b.x - nx, b.y - ny, fill, bounds);
+  addVertex(mesh, b.x + nx, b.y + ny, fill, bounds);
+  addVertex(mesh, a.x + nx, a.y + ny, fill, bounds);
+  addTriangle(mesh, base, base + 1, base + 2);
+  addTriangle(mesh, base, base + 2, base + 3);
+}
+
 }  // namespace
+
+void MeshBuilder::addHeart(Mesh& mesh, const RectF& r, float thickness, const Fill& fill, int segments) {
+  // The classic heart curve, x = 16 sin³t, y = 13 cos t − 5 cos 2t − 2 cos 3t − cos 4t,
+  // spans x −16..16 and y −17..12; every point of it is seen from its origin.
+  constexpr float kLeft = -16.0f, kBottom = -17.0f, kWidth = 32.0f, kHeight = 29.0f;
+  const int segs = std::max(segments, 16);
+  std::vector<Point2> outline;
+  outline.reserve(static_cast<size_t>(segs));
+  for (int i = 0; i < segs; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(segs) * kTwoPi;
+    const float s = std::sin(t);
+    const float x = 16.0f * s * s * s;
+    const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+    outline.push_back(fitted(r, kWidth / kHeight, (x - kLeft) / kWidth, (y - kBottom) / kHeight));
+  }
+  addOutlined(mesh, fitted(r, kWidth / kHeight, 0.5f, 17.0f / kHeight), outline, thickness, fill, r);
+}
+
+void MeshBuilder::addStar(Mesh& mesh, const RectF& r, float thickness, const Fill& fill) {
+  constexpr int kPoints = 5;
+  constexpr float kInner = 0.45f;  // inner radius over outer
+  // Outer radius 1: the points span 1.902 across and 1.809 from the lowest to the top one.
+  constexpr float kAspect = 1.902f / 1.809f, kCentreV = 0.809f / 1.809f;
+  std::vector<Point2> outline;
+  for (int i = 0; i < 2 * kPoints; ++i) {
+    const float angle = kTwoPi / 4.0f + static_cast<float>(i) * kTwoPi / (2 * kPoints);
+    const float radius = i % 2 ? kInner : 1.0f;
+    outline.push_back(fitted(r, kAspect, 0.5f + radius * std::cos(angle) / 1.902f,
+                             kCentreV + radius * std::sin(angle) / 1.809f));
+  }
+  addOutlined(mesh, fitted(r, kAspect, 0.5f, kCentreV), outline, thickness, fill, r);
+}
+
+void MeshBuilder::addTick(Mesh& mesh, const RectF& r, float thickness, const Fill& fill, int capSegments) {
+  const float width = thickness > 0.0f ? thickness : std::min(r.w, r.h) / 7.0f;
+  const Point2 points[3] = {fitted(r, 1.0f, 0.2f, 0.52f), fitted(r, 1.0f, 0.42f, 0.28f), fitted(r, 1.0f, 0.82f, 0.74f)};
+  addStroke(mesh, points[0], points[1], width, fill, r);
+  addStroke(mesh, points[1], points[2], width, fill, r);
+  for (const Point2& p : points) {
+    // Round ends and the round joint; their discs overlap the strokes, so a tick is best drawn opaque.
+    const int center = mesh.nextIndex();
+    const int segs = std::max(capSegments, 8);
+    addVertex(mesh, p.x, p.y, fill, r);
+    for (int i = 0; i < segs; ++i) {
+      const float angle = static_cast<float>(i) / static_cast<float>(segs) * kTwoPi;
+      addVertex(mesh, p.x + width / 2.0f * std::cos(angle), p.y + width / 2.0f * std::sin(angle), fill, r);
+    }
+    closeFan(mesh, center, segs);
+  }
+}
+
+void MeshBuilder::addGlow(Mesh& mesh, const RectF& r, const Fill& fill, int segments) {
+  // Rings of falling opacity, roughly a Gaussian: bright in the middle, no edge at the rim.
+  constexpr float kRadii[] = {0.0f, 0.2f, 0.42f, 0.66f, 1.0f};
+  constexpr float kAlpha[] = {1.0f, 0.82f, 0.5f, 0.2f, 0.0f};
+  constexpr int kRings = 5;
+  const int segs = std::max(segments, 12);
+  const float cx = r.x + r.w / 2.0f, cy = r.y + r.h / 2.0f;
+  const int base = mesh.nextIndex();
+  mesh.vertices.push_back({cx, cy, 0.0f, 0.0f, fill.colorAt(cx, cy, r)});
+  for (int ring = 1; ring < kRings; ++ring) {
+    for (int i = 0; i < segs; ++i) {
+      const float angle = static_cast<float>(i) / static_cast<float>(segs) * kTwoPi;
+      const float x = cx + kRadii[ring] * r.w / 2.0f * std::cos(angle), y = cy + kRadii[ring] * r.h / 2.0f * std::sin(angle);
+      mesh.vertices.push_back({x, y, 0.0f, 0.0f, fill.colorAt(x, y, r).withOpacity(kAlpha[ring])});
+    }
+  }
+  for (int i = 0; i < segs; ++i) addTriangle(mesh, base, base + 1 + i, base + 1 + (i + 1) % segs);
+  for (int ring = 1; ring + 1 < kRings; ++ring) {
+    const int inner = base + 1 + (ring - 1) * segs, outer = inner + segs;
+    for (int i = 0; i < segs; ++i) {
+      const int j = (i + 1) % segs;
+      addTriangle(mesh, inner + i, outer + i, outer + j);
+      addTriangle(mesh, inner + i, outer + j, inner + j);
+    }
+  }
+}
 
 void MeshBuilder::addRect(Mesh& mesh, const RectF& r, const Fill& fill) {
   int base = mesh.nextIndex();

@@ -99,6 +99,14 @@ void NodePainter::drawLook(const Look& look, const RectF& r) {
       MeshBuilder::addRing(_scratch, {r.x + r.w / 2, r.y + r.h / 2}, outer, outer - look.thickness, fill,
                            _canvas.segmentsFor(scaleOnly, outer));
       break;
+    case Look::Kind::Heart:
+      MeshBuilder::addHeart(_scratch, r, look.thickness, fill, _canvas.segmentsFor(scaleOnly, outer));
+      break;
+    case Look::Kind::Star: MeshBuilder::addStar(_scratch, r, look.thickness, fill); break;
+    case Look::Kind::Tick: MeshBuilder::addTick(_scratch, r, look.thickness, fill, 12); break;
+    case Look::Kind::Glow:
+      MeshBuilder::addGlow(_scratch, r, fill, _canvas.segmentsFor(scaleOnly, std::max(r.w, r.h) / 2.0f));
+      break;
     default: return;
   }
   drawMesh(_scratch, nullptr);

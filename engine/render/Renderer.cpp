@@ -78,8 +78,8 @@ bool Renderer::openOffscreen(const RendererConfig& config) {
 }
 
 void Renderer::openFont(const RendererConfig& config) {
-  auto file = FontLocator::resolve(config.fontOption);
-  if (file && _fonts.open(*file)) {
+  auto faces = FontLocator::resolve(config.fontOption);
+  if (faces && _fonts.open(*faces)) {
     FontMetrics::set(&_metrics);
     return;
   }

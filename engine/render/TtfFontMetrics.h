@@ -1,4 +1,4 @@
-// TtfFontMetrics.h: text widths and line heights measured with the font the
+// TtfFontMetrics.h: text widths and line heights measured with the fonts the
 // renderer draws with, so width limits match what is drawn. Main thread only.
 #pragma once
 

@@ -3,17 +3,10 @@
 
 #include <algorithm>
 
+#include "base/TextBreaks.h"
 #include "render/FontMetrics.h"
 
 namespace engine {
-
-namespace {
-
-size_t utf8Length(unsigned char lead) {
-  return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-}
-
-}  // namespace
 
 Text* Text::create() {
   auto* text = new Text();
@@ -43,6 +36,11 @@ void Text::setString(const std::string& text) {
 
 void Text::setFontSize(float size) {
   _fontSize = std::max(1.0f, size);
+  relayout();
+}
+
+void Text::setEllipsisWidth(float width) {
+  _ellipsisWidth = std::max(0.0f, width);
   relayout();
 }
 
@@ -77,50 +75,25 @@ Size Text::getAutoRenderSize() const {
 
 void Text::relayout() {
   _lines.clear();
+  FontMetrics& metrics = FontMetrics::get();
+  const float size = _fontSize;
+  const TextMeasure measure = [&metrics, size](const std::string& line) { return metrics.measureWidth(line, size); };
+  const bool wrap = !_adaptToText && _areaSize.width > 0.0f;
   size_t start = 0;
   while (true) {
     size_t end = _text.find('\n', start);
     std::string paragraph = _text.substr(start, end == std::string::npos ? end : end - start);
-    if (_adaptToText || _areaSize.width <= 0.0f) {
-      _lines.push_back(paragraph);
+    if (wrap) {
+      for (std::string& line : breakLines(paragraph, _areaSize.width, measure)) _lines.push_back(std::move(line));
     } else {
-      wrapParagraph(paragraph, _areaSize.width);
+      _lines.push_back(std::move(paragraph));
     }
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  if (_ellipsisWidth > 0.0f)
+    for (std::string& line : _lines) line = ellipsize(line, _ellipsisWidth, measure);
   Widget::setContentSize(_adaptToText ? getAutoRenderSize() : _areaSize);
-}
-
-// Greedy: break after the last space that fits, or between characters when a
-// word (or a run of CJK text, which has no spaces) is wider than the line.
-void Text::wrapParagraph(const std::string& paragraph, float width) {
-  FontMetrics& metrics = FontMetrics::get();
-  std::string line;
-  size_t lastSpace = std::string::npos;
-  for (size_t i = 0; i < paragraph.size();) {
-    size_t len = std::min(utf8Length(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
-    std::string candidate = line + paragraph.substr(i, len);
-    if (!line.empty() && metrics.measureWidth(candidate, _fontSize) > width) {
-      if (lastSpace != std::string::npos && paragraph[i] != ' ') {
-        _lines.push_back(line.substr(0, lastSpace));
-        line = line.substr(lastSpace + 1);
-      } else {
-        _lines.push_back(line);
-        line.clear();
-      }
-      lastSpace = std::string::npos;
-      if (paragraph[i] == ' ') {  // a space at a break is dropped
-        i += len;
-        continue;
-      }
-      continue;
-    }
-    if (paragraph[i] == ' ') lastSpace = line.size();
-    line = candidate;
-    i += len;
-  }
-  _lines.push_back(line);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Text.h: a text label. By default its size follows the text (one line per
-// "\n"); with a text area set, lines wrap to the area's width and the size is
-// the area. Widths come from FontMetrics, so layout is the same headless.
+// "\n"); with a text area set, lines wrap to the area's width (TextBreaks' rules)
+// and the size is the area. An ellipsis width cuts each line that is wider with
+// "…". Widths come from FontMetrics, so layout is the same headless.
 #pragma once
 
 #include <string>
@@ -38,13 +39,17 @@ class Text : public Widget {
   bool isIgnoreContentAdaptWithSize() const { return _adaptToText; }
   void setContentSize(const Size& size) override;  // also fixes the area
 
-  const std::vector<std::string>& getLines() const { return _lines; }  // after wrapping
+  // Lines wider than this (design units, unscaled) end in an ellipsis; 0 turns it off.
+  // The string keeps the whole text; the lines and the size show the cut one.
+  void setEllipsisWidth(float width);
+  float getEllipsisWidth() const { return _ellipsisWidth; }
+
+  const std::vector<std::string>& getLines() const { return _lines; }  // after wrapping and cutting
   Size getAutoRenderSize() const;  // the size of the text itself, unscaled
   float getLineHeight() const;
 
  private:
   void relayout();
-  void wrapParagraph(const std::string& paragraph, float width);
 
   std::string _text;
   std::string _fontName;
@@ -54,6 +59,7 @@ class Text : public Widget {
   TextVAlignment _vAlign = TextVAlignment::TOP;
   bool _adaptToText = true;
   Size _areaSize;
+  float _ellipsisWidth = 0.0f;
   std::vector<std::string> _lines;
 };
 

@@ -146,18 +146,26 @@ void Painter::diagonalWash(Rgba from, Rgba to) {
   triangles({{0, 0}, {w, 0}, {w, h}, {0, h}}, {from, mixColour(from, to, 0.5f), to, mixColour(from, to, 0.5f)}, {0, 1, 2, 0, 2, 3});
 }
 
-TTF_Font* Painter::font(int pixelSize) {
-  auto it = _fonts.find(pixelSize);
+TTF_Font* Painter::font(int pixelSize, bool japanese) {
+  const int key = japanese ? -pixelSize : pixelSize;
+  auto it = _fonts.find(key);
   if (it != _fonts.end()) return it->second;
-  // The game's default text font, so the pictures' words look like the screens'.
-  static const std::optional<engine::FontFile> file = engine::matchFont(engine::kJapaneseFontPattern);
-  TTF_Font* f = file ? TTF_OpenFontIndex(file->path.c_str(), pixelSize, file->index) : nullptr;
-  _fonts[pixelSize] = f;
+  // The game's two faces, so the pictures' words look like the screens': Noto Sans for
+  // Latin words, IPA P Gothic for Japanese ones; either missing, any Japanese-capable font.
+  static const std::optional<engine::FontFile> fallback = engine::matchFont(engine::kJapaneseFontPattern);
+  static const std::optional<engine::FontFile> latin = engine::matchFamily("Noto Sans");
+  static const std::optional<engine::FontFile> kana = engine::matchFamily("IPAPGothic");
+  const std::optional<engine::FontFile>& chosen = japanese ? (kana ? kana : fallback) : (latin ? latin : fallback);
+  TTF_Font* f = chosen ? TTF_OpenFontIndex(chosen->path.c_str(), pixelSize, chosen->index) : nullptr;
+  _fonts[key] = f;
   return f;
 }
 
 void Painter::text(const std::string& utf8, float x, float y, float size, Rgba colour, Align align, float maxWidth) {
-  TTF_Font* f = font(static_cast<int>(std::lround(size * kScale)));
+  // A word with anything from U+3000 up (kana, kanji, full-width forms; lead bytes E3 and
+  // above) is drawn whole in the Japanese face.
+  const bool japanese = std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+  TTF_Font* f = font(static_cast<int>(std::lround(size * kScale)), japanese);
   if (!f || utf8.empty()) return;
   SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, utf8.c_str(), toSdl(colour));
   if (!glyphs) return;

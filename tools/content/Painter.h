@@ -49,7 +49,7 @@ class Painter {
   // Horizontal gradient across the whole picture's width between two colours.
   void diagonalWash(Rgba from, Rgba to);
 
-  // UTF-8 text with its baseline box's top at y; the font is the Japanese-capable one.
+  // UTF-8 text with its baseline box's top at y, in the game's Latin or Japanese face.
   // maxWidth > 0 squeezes the text horizontally to fit.
   void text(const std::string& utf8, float x, float y, float size, Rgba colour, Align align, float maxWidth = 0.0f);
 
@@ -59,7 +59,7 @@ class Painter {
  private:
   void triangles(const std::vector<Point>& points, const std::vector<Rgba>& colours, const std::vector<int>& indices);
   void fan(const std::vector<Point>& outline, const std::vector<Rgba>& colours, Point centre, Rgba centreColour);
-  TTF_Font* font(int pixelSize);
+  TTF_Font* font(int pixelSize, bool japanese);  // cached by size, the Japanese face under -size
   SDL_Surface* downsampled();
 
   int _width;

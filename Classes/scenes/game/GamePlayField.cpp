@@ -2,6 +2,7 @@
 #include "scenes/game/GamePlayField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/PlayerSettings.h"
 #include "scenes/game/BackGroundController.h"
@@ -21,6 +22,12 @@
 namespace {
 
 constexpr float kRoadDegrees[] = {-65, -60, -55, -50, -45, -40, -35, -30, -25, -20, -15};
+
+// The combo counter beside the road (fitComboBesideRoad).
+constexpr float kRoadOuterX = 20.0f;           // road units: the rails' outer edge
+constexpr float kComboMargin = 8.0f;           // design units kept free before the road
+constexpr float kComboMinScale = 0.6f;         // smaller is hard to read at a glance
+constexpr uint8_t kComboOverRoadOpacity = 150;  // where it still reaches over the outer lane
 
 engine::Node* childOr(engine::Node* layout, const char* name, engine::Node* fallback) {
   engine::Node* child = layout ? layout->getChildByName(name) : nullptr;
@@ -62,11 +69,42 @@ bool GamePlayField::build(engine::Node* scene, PlayFieldSource* source, const st
   const int tilt = settings->getClampedParam(PlayerSettings::ROAD_DEGREE);
   _gameWorld->setDegree(roadDegreeOf(tilt));
   _gameWorld->setLaneScale(Judge::degreeRateOf(tilt));
+  fitComboBesideRoad();
   if (settings->getClampedParam(PlayerSettings::HIT_ERROR_METER) != 0 && !addHitErrorMeter(scene)) return false;
   _flagger = Flagger::create();
   if (!_flagger) return false;
   scene->addChild(_flagger);
   return true;
+}
+
+// The skins place the combo counter left of the road, where no note passes under it.
+// A flatter road reaches further out: the counter shrinks towards the screen's edge to
+// stay beside it, and where even that is not enough it turns translucent, so the notes
+// show through it.
+void GamePlayField::fitComboBesideRoad() {
+  engine::Node* combo = _ioController->getComboNode();
+  engine::Node* number = combo ? combo->getChildByName("number") : nullptr;
+  engine::Node* ones = number ? number->getChildByName("num00000001") : nullptr;
+  engine::Node* tens = number ? number->getChildByName("num00000010") : nullptr;
+  if (!ones || !tens) return;
+  // Five digits centred on the number, each a pitch wide.
+  const float pitch = std::fabs(ones->getPositionX() - tens->getPositionX());
+  const engine::Vec2 centre = number->convertToWorldSpace({0.0f, 0.0f});
+  const float left = centre.x - 2.5f * pitch, right = centre.x + 2.5f * pitch;
+  const float low = centre.y - 1.5f * pitch;  // below the digits and their word, where the road is widest
+  // Along the road's left rail to the point drawn at that height (the rail rises as y grows).
+  float near = -PlayFieldGeometry::ROAD_HEIGHT, far = PlayFieldGeometry::ROAD_HEIGHT;
+  for (int i = 0; i < 40; ++i) {
+    const float mid = (near + far) / 2.0f;
+    (_gameWorld->roadPointOnScreen({kRoadOuterX, mid}).y < low ? near : far) = mid;
+  }
+  const float edge = _gameWorld->roadPointOnScreen({kRoadOuterX, near}).x - kComboMargin;
+  if (right <= edge) return;
+  const float scale = std::max(kComboMinScale, (edge - left) / (right - left));
+  const engine::Vec2 pin(left, centre.y);  // the counter shrinks about its left end
+  combo->setScale(scale);
+  combo->setPosition(pin.x * (1.0f - scale), pin.y * (1.0f - scale));
+  if (left + (right - left) * scale > edge) combo->setOpacity(kComboOverRoadOpacity);
 }
 
 // Flat on the screen under the judge line, kept inside the screen when the line sits low.

@@ -46,9 +46,11 @@ class GamePlayField : public PlayField {
   void showHitError(const hit_record_t& hit) override;
 
   HitErrorMeter* getHitErrorMeter() const { return _hitErrorMeter; }  // null unless the player turned it on
+  GameWorld* getGameWorld() const { return _gameWorld; }
 
  private:
   bool addHitErrorMeter(engine::Node* scene);
+  void fitComboBesideRoad();
 
   std::shared_ptr<SequenceData> _chart;
   int _difficulty = 1;

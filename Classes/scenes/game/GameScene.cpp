@@ -145,12 +145,15 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
                work = engine::MainThreadQueue::beginOutsideWork()]() mutable {
     updateSkinDirectory();
     auto data = local ? MusicGameData::createFromLibrary(*local, difficulty) : MusicGameData::create(fileName, key);
-    engine::Scheduler::performFunctionInMainThread([self = std::move(self), data, work]() {
-      if (self->_state == State::LOADING) {
-        self->musicGameData = data;
-        self->dispatchThreadCallbacks();
-      }
-    });
+    // Everything that needs the engine moves into the hand-off: once the count drops,
+    // shutdown may take the queue and the sound engine, so this thread keeps none of it.
+    engine::Scheduler::performFunctionInMainThread(
+        [self = std::move(self), data = std::move(data), work = std::move(work)]() {
+          if (self->_state == State::LOADING) {
+            self->musicGameData = data;
+            self->dispatchThreadCallbacks();
+          }
+        });
     --gLoaders;
   }).detach();
 }

@@ -58,11 +58,14 @@ void GameWorld::setLaneScale(float laneScale) {
 
 // The play camera faces the screen from the director's eye distance at the middle of the design area.
 engine::Vec2 GameWorld::getJudgeLineOnScreen() const {
+  return roadPointOnScreen({Geometry::ROAD_CENTRE_X, judgeLinePos()});
+}
+
+engine::Vec2 GameWorld::roadPointOnScreen(const engine::Vec2& roadPoint) const {
   const engine::Director* director = engine::Director::getInstance();
   const float eye = director->getZEye();
   const engine::Size size = director->getWinSize();
-  const engine::Vec3 p = _roadNode->getNodeToWorldTransform().transformPoint(
-      engine::Vec3(Geometry::ROAD_CENTRE_X, judgeLinePos(), 0.0f));
+  const engine::Vec3 p = _roadNode->getNodeToWorldTransform().transformPoint(engine::Vec3(roadPoint.x, roadPoint.y, 0.0f));
   const float scale = eye / (eye - p.z);
   return {size.width / 2 + (p.x - size.width / 2) * scale, size.height / 2 + (p.y - size.height / 2) * scale};
 }

@@ -27,6 +27,8 @@ class GameWorld : public engine::Node {
   void display() {}  // called every frame by the play scene; the scene graph draws everything
   // Where the middle of the judge line appears on screen through the play camera, design units.
   engine::Vec2 getJudgeLineOnScreen() const;
+  // Where a point of the road (road units, x across, y along it) appears on screen.
+  engine::Vec2 roadPointOnScreen(const engine::Vec2& roadPoint) const;
 
   engine::Node* getRoadNode() const { return _roadNode; }
   EffectController* getEffectController() const { return _effects; }

@@ -104,7 +104,7 @@ TEST_F(LayoutReaderTest, MalformedTextsGiveNull) {
       R"({"root": {"color": [1, 2]}})",
       R"({"root": {"color": [1, 2, 256]}})",
       R"({"root": {"scale": [1, "x"]}})",
-      R"({"root": {"look": {"shape": "star"}}})",
+      R"({"root": {"look": {"shape": "hexagon"}}})",
       R"({"root": {"look": {}}})",
       R"({"root": {"type": "Text", "text": {"fontSize": "big"}}})",
       R"({"root": {"tag": 1.5}})",

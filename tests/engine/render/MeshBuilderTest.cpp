@@ -85,3 +85,50 @@ TEST(MeshBuilder, TexturedGridMapsCornersToThePictureCorners) {
 }
 
 }  // namespace
+
+// Area covered by the mesh's triangles (overlaps counted twice).
+float coveredArea(const Mesh& mesh) {
+  float area = 0.0f;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const auto &a = mesh.vertices[mesh.indices[i]], &b = mesh.vertices[mesh.indices[i + 1]],
+               &c = mesh.vertices[mesh.indices[i + 2]];
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0f;
+  }
+  return area;
+}
+
+TEST(MeshBuilder, MarksKeepTheirProportionsInsideTheirBoxAndOutlinesAreThin) {
+  const RectF wide{0, 0, 200, 100};  // marks centre in it at their own aspect
+  struct Case {
+    const char* name;
+    void (*add)(Mesh&, const RectF&, float);
+  } cases[] = {
+      {"heart", [](Mesh& m, const RectF& r, float t) { MeshBuilder::addHeart(m, r, t, Fill::solid({}), 64); }},
+      {"star", [](Mesh& m, const RectF& r, float t) { MeshBuilder::addStar(m, r, t, Fill::solid({})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh filled, outline;
+    c.add(filled, wide, 0.0f);
+    c.add(outline, wide, 4.0f);
+    expectWithin(filled, 40, 0, 160, 100);  // about as wide as high: centred, not stretched
+    expectWithin(outline, 40, 0, 160, 100);
+    EXPECT_GT(coveredArea(filled), 3000.0f);
+    EXPECT_LT(coveredArea(outline), coveredArea(filled) / 2.0f);
+  }
+  Mesh tick;
+  MeshBuilder::addTick(tick, {0, 0, 70, 70}, 0.0f, Fill::solid({}), 12);
+  expectWithin(tick, 0, 0, 70, 70);
+}
+
+TEST(MeshBuilder, GlowFadesFromItsCentreToNothingAtItsEdge) {
+  Mesh glow;
+  MeshBuilder::addGlow(glow, {0, 0, 300, 100}, Fill::solid({255, 200, 40, 200}), 48);
+  expectWithin(glow, 0, 0, 300, 100);
+  for (const auto& v : glow.vertices) {
+    const float r = std::hypot((v.x - 150) / 150, (v.y - 50) / 50);  // 0 at the centre, 1 at the rim
+    if (r < 1e-3f) EXPECT_EQ(v.color.a, 200);
+    if (r > 0.999f) EXPECT_EQ(v.color.a, 0);
+    if (r > 0.3f && r < 0.5f) EXPECT_LT(v.color.a, 200);
+  }
+}

@@ -185,6 +185,24 @@ TEST_F(OffscreenRender, FontMetricsMeasureTheDrawnFont) {
   EXPECT_EQ(dynamic_cast<engine::TtfFontMetrics*>(&engine::FontMetrics::get()), nullptr);
 }
 
+// Mixed text is measured and drawn run by run: the parts' widths add up, the drawn
+// line is as wide as measured, and Latin letters are proportional ("i" narrower than "W").
+// A wrapped block stacks its lines one line skip apart.
+TEST_F(OffscreenRender, MixedScriptsMeasureAndDrawAsTheirRunsAndBlocksWrap) {
+  engine::FontMetrics& metrics = engine::FontMetrics::get();
+  const float latin = metrics.measureWidth("Score ", 24), japanese = metrics.measureWidth("スコア", 24);
+  EXPECT_NEAR(metrics.measureWidth("Score スコア", 24), latin + japanese, 1.0f);
+  EXPECT_LT(metrics.measureWidth("iiii", 24), metrics.measureWidth("WWWW", 24) / 2);
+  auto line = renderer.textImage("Score スコア 100点", 24, {255, 255, 255, 255});
+  ASSERT_NE(line.texture, nullptr);
+  EXPECT_NEAR(line.width, metrics.measureWidth("Score スコア 100点", 24), 2.0f);
+  auto block = renderer.textImage("データを確認しています。楽曲の画像と試聴データをダウンロードします", 24,
+                                  {255, 255, 255, 255}, 200.0f);
+  ASSERT_NE(block.texture, nullptr);
+  EXPECT_LE(block.width, 200.0f);
+  EXPECT_GE(block.height, 3 * metrics.lineHeight(24) - 1.0f);  // 34 characters of about 24 in 200
+}
+
 TEST_F(OffscreenRender, CaptureSavesTheNextFrameAndReportsItsPath) {
   std::string path = dir + "/shots/capture.png";
   bool called = false, ok = false;

@@ -70,3 +70,17 @@ TEST_F(TextTest, TextFieldTakesTypedTextWhileFocused) {
   EXPECT_FALSE(active);
   dispatcher->setTextInputHook(nullptr);
 }
+
+TEST_F(TextTest, EllipsisWidthCutsLongLinesButKeepsTheString) {
+  Text* t = Text::create("Midnight Highway", "", 20);  // 10 units a Latin character
+  t->setEllipsisWidth(100);
+  ASSERT_EQ(t->getLines().size(), 1u);
+  EXPECT_EQ(t->getLines()[0], "Midnight\xE2\x80\xA6");  // 8 × 10 and the ellipsis' 20; the space goes
+  EXPECT_EQ(t->getString(), "Midnight Highway");
+  EXPECT_EQ(t->getContentSize().width, 100);
+  t->setString("Short");
+  EXPECT_EQ(t->getLines()[0], "Short");
+  t->setEllipsisWidth(0);
+  t->setString("Midnight Highway");
+  EXPECT_EQ(t->getLines()[0], "Midnight Highway");
+}

@@ -30,6 +30,7 @@
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GamePlayField.h"
 #include "scenes/game/GameScene.h"
+#include "scenes/game/GameWorld.h"
 #include "scenes/game/HitErrorMeter.h"
 #include "scenes/game/IOController.h"
 #include "scenes/game/Judge.h"
@@ -309,5 +310,60 @@ TEST_F(PlayScreenshot, TheHitErrorMeterLiesUnderTheJudgeLineInBothThemes) {
     EXPECT_NEAR(pixel[2], 70, 3);
     SDL_UnlockSurface(drawn);
     SDL_FreeSurface(drawn);
+  }
+}
+
+// The combo counter stands beside the road, so the notes coming down it are never
+// behind the digits: its widest number, five digits, and its word stay left of the
+// road's edge at the tilts where there is room beside it (the counter shrinks at
+// flatter ones), and where there is none it is translucent. In both themes.
+TEST_F(PlayScreenshot, TheComboCounterStaysBesideTheRoad) {
+  struct Case {
+    int tilt, judgeLine;
+  } cases[] = {{0, 20}, {0, 120}, {0, 200}, {5, 120}, {10, 20}, {10, 200}};
+  for (int theme : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("theme " + std::to_string(theme) + ", tilt " + std::to_string(c.tilt) + ", judge line " +
+                   std::to_string(c.judgeLine));
+      PlayerSettings::getInstance()->setParam(PlayerSettings::ROAD_DEGREE, c.tilt);
+      PlayerSettings::getInstance()->setParam(PlayerSettings::JUDGELINE_POS, c.judgeLine);
+      GameScene* game = startPlay(theme);
+      ASSERT_NE(game, nullptr);
+      auto* field = dynamic_cast<GamePlayField*>(game->getPlayField());
+      IOController* io = nullptr;
+      for (engine::Node* child : game->getChildren())
+        if (auto* found = dynamic_cast<IOController*>(child)) io = found;
+      ASSERT_TRUE(field && io && io->getComboNode());
+      io->setCombo(88888);  // the widest count, its five digits centred
+      for (int i = 0; i < 20; ++i) frame();  // past the count's pop
+      float right = 0.0f, bottom = 540.0f, top = 0.0f;
+      auto extend = [&](engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{size.width, size.height}}) {
+          const engine::Vec2 p = node->convertToWorldSpace(corner);
+          right = std::max(right, p.x);
+          bottom = std::min(bottom, p.y);
+          top = std::max(top, p.y);
+        }
+      };
+      engine::Node* number = io->getComboNode()->getChildByName("number");
+      ASSERT_NE(number, nullptr);
+      for (engine::Node* slot : number->getChildren())
+        for (engine::Node* digit : slot->getChildren())
+          if (slot->isVisible() && digit->isVisible()) extend(digit);
+      if (engine::Node* word = io->getComboNode()->getChildByName("txtCombo")) extend(word);
+      // The road's left rail at the box's lowest and highest lines (found along the road by halving).
+      for (float y : {bottom, top}) {
+        float low = -1000.0f, high = 3072.0f;
+        for (int i = 0; i < 40; ++i) {
+          const float mid = (low + high) / 2;
+          (field->getGameWorld()->roadPointOnScreen({26, mid}).y < y ? low : high) = mid;
+        }
+        const bool beside = right < field->getGameWorld()->roadPointOnScreen({20, low}).x;
+        EXPECT_TRUE(beside || (c.tilt == 10 && io->getComboNode()->getOpacity() <= 160))
+            << "at screen height " << y << ": " << right << " reaches the road at "
+            << field->getGameWorld()->roadPointOnScreen({20, low}).x;
+      }
+    }
   }
 }

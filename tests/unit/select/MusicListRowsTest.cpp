@@ -190,3 +190,35 @@ TEST_F(MusicListRows, ATapAsksForTheButtonSoundOnceAndADragNotAtAll) {
     EXPECT_EQ(selects, c.selects);
   }
 }
+
+// A long title or artist ends in an ellipsis before the levels and ranks, and the
+// favourite mark and the row end stay inside the screen from the bottom of the list to its top.
+TEST_F(MusicListRows, LongTextsStopBeforeTheMarksAndRowsStayOnTheScreen) {
+  music_info_t longOne = *MusicInfo::getInstance()->getInfo(MUSIC_ASA);
+  longOne.id = 104;
+  longOne.title = "Midnight Highway Extended Mix featuring Every Star in the Night Sky";
+  longOne.artist_name = "真夜中のハイウェイを走り続ける黒猫ドライブ楽団と仲間たち";
+  MusicInfo::getInstance()->addMusicInfo(&longOne);
+  auto folder = std::make_shared<MusicNode>("test");
+  folder->addChild(std::make_shared<MusicNode>(MusicNode::TYPE_MUSIC, 104));
+  manager->setup(folder, nullptr);
+  manager->update(0);
+  engine::Node* part = manager->getRow(0)->getView()->getChildByName("music");
+  const float marks = part->getChildByPath("diff/normal/diff_normal")->convertToWorldSpace({0, 0}).x;
+  for (const char* name : {"txtTitle", "txtSubtitle"}) {
+    auto* label = dynamic_cast<engine::Text*>(part->getChildByName(name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLines().at(0).substr(label->getLines()[0].size() - 3), "\xE2\x80\xA6") << name;
+    const float right = label->convertToWorldSpace({label->getContentSize().width, 0}).x;
+    EXPECT_LT(right, marks) << name;
+  }
+  auto* button = part->getChildByName("button");
+  const float rowRight = button->getPositionX() + button->getContentSize().width / 2;
+  const float favRight = part->getChildByName("fav")->getPositionX() + part->getChildByName("fav")->getContentSize().width / 2;
+  EXPECT_LT(favRight, rowRight);
+  // The highest row that shows below the sort bar (selectMusic.csb: listFade at 404), in the
+  // first list and in the second one slid in, ends short of the screen edge.
+  const float top = 404.0f - MusicListItemManager::ROW_SPACING;
+  EXPECT_LE(MusicListItem::curveX(top) + rowRight, 950.0f);
+  EXPECT_LE(190.0f + MusicListItem::curveX(top) + rowRight, 950.0f);  // layerList.csb: list2 opens at x 190
+}

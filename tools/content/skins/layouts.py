@@ -46,6 +46,11 @@ def ring(fill, thickness, alpha=255, **kw):
     return shape("ring", fill, alpha, thickness=thickness, **kw)
 
 
+def glow(fill, alpha=255):
+    """A soft ellipse: the fill at its centre, fading to nothing at its edge."""
+    return shape("glow", fill, alpha)
+
+
 def label(name, string, pos, size, colour=WHITE, alpha=255, anchor=(0.5, 0.5), **extra):
     return node("Text", name, pos, anchor=anchor, text={"string": string, "fontSize": size, "color": rgba(colour, alpha)},
                 **extra)
@@ -162,7 +167,7 @@ def judge_line(theme):
     ticks = [node("Sprite", "tick%d" % k, (128 * k - 384, 0), size=(10, 26), look=rounded(WHITE, 5, 230))
              for k in range(7)]
     root = node("Node", "root", (0, 0), size=(0, 0), children=[
-        node("Sprite", "glow", (0, 0), size=(940, 40), look=rect(theme.accent, 70)),
+        node("Sprite", "glow", (0, 0), size=(1000, 80), look=glow(theme.accent, 110)),
         node("Sprite", "line", (0, 0), size=(920, 10), look=rect(theme.accent, to=WHITE, direction="vertical")),
     ] + ticks)
     return [("judge_line/judge_line.csb", layout(root, 59, [anim("loop", 0, 59)],
@@ -255,12 +260,26 @@ def judge_effects(theme):
                   track("spark", "scale", key(0, [0.2, 1]), key(8, [1, 1]), key(16, [1.3, 0.2])),
                   track("spark", "opacity", key(0, 255), key(16, 0))]
         out.append(("judge_effect/%s.csb" % grade, layout(root, 18, [anim("open", 0, 18)], tracks)))
+    # Upright like every judge effect, so it stays low: a glow and sparks at the line,
+    # no column that would stand out of the tilted road.
+    sparks = [node("Sprite", "spark%d" % i, (x, 0), size=(10, 10), look=glow(WHITE, 230))
+              for i, x in enumerate((-36, -12, 14, 38))]
     hold = node("Node", "root", (0, 0), size=(0, 0), children=[
-        node("Sprite", "column", (0, -10), size=(120, 180), anchor=(0.5, 0),
-             look=rect(theme.long_body, 200, to=theme.long_body, to_alpha=0)),
-        node("Sprite", "core", (0, 0), size=(130, 40), look=circle(WHITE, 200))])
-    hold_tracks = [track("column", "opacity", key(0, 255), key(15, 130), key(29, 255)),
+        node("Sprite", "halo", (0, 4), size=(150, 60), look=glow(theme.long_body, 220)),
+        node("Sprite", "core", (0, 0), size=(96, 26), look=glow(WHITE, 240))] + sparks)
+    hold_tracks = [track("halo", "opacity", key(0, 255), key(15, 150), key(29, 255)),
                    track("core", "scale", key(0, [1, 1]), key(15, [1.25, 1.1]), key(29, [1, 1]))]
+    for i, x in enumerate((-36, -12, 14, 38)):
+        lead = i * 7  # frames of its rise already behind it when the loop starts
+        rise = lambda f: [x, 8 + 40 * f / 29]
+        fade = lambda f: 255 - round(215 * f / 29)
+        position, opacity = [key(0, rise(lead))], [key(0, fade(lead))]
+        if lead:  # it leaves the top, starts again at the bottom and rises to where it began
+            position += [key(29 - lead, rise(29)), key(30 - lead, rise(0))]
+            opacity += [key(29 - lead, fade(29)), key(30 - lead, fade(0))]
+        position.append(key(29, rise(lead - 1) if lead else rise(29)))
+        opacity.append(key(29, fade(lead - 1) if lead else fade(29)))
+        hold_tracks += [track("spark%d" % i, "position", *position), track("spark%d" % i, "opacity", *opacity)]
     out.append(("judge_effect/hold.csb", layout(hold, 29, [anim("loop", 0, 29)], hold_tracks)))
     return out
 
@@ -296,14 +315,19 @@ def digits(name, pos, pitch, size, colour, count, centre_x=False):
     return node("Node", name, pos, size=(0, 0), children=slots)
 
 
+COMBO_X = 140
+
+
 def combo(theme):
     anims = [anim("open", 0, 10)]
+    # Left of the road, where no note passes under it.
+    x = COMBO_X
     root = screen_root([
-        node("Node", "combo_event", (480, 372), size=(0, 0), opacity=0, children=[
+        node("Node", "combo_event", (x, 292), size=(0, 0), opacity=0, children=[
             node("Sprite", "halo", (0, 0), size=(170, 170), look=ring(WHITE, 5, 150)),
-            node("Sprite", "glow", (0, 0), size=(150, 150), look=circle(WHITE, 25))]),
-        digits("number", (480, 380), 46, 64, theme.accent, 5),
-        label("txtCombo", "COMBO", (480, 330), 22, theme.accent2),
+            node("Sprite", "glow", (0, 0), size=(210, 210), look=glow(WHITE, 90))]),
+        digits("number", (x, 300), 40, 56, theme.accent, 5),
+        label("txtCombo", "COMBO", (x, 256), 20, theme.accent2),
     ])
     tracks = [track("number", "scale", key(0, [1.35, 1.35], "inOut"), key(10, [1, 1])),
               track("txtCombo", "opacity", key(0, 140), key(10, 255))]
@@ -380,6 +404,33 @@ def buttons(theme):
 
 # ---- background ------------------------------------------------------------------------
 
+# Sparks that rise through the fever: x, starting height, size. Fixed, so every build draws the same.
+FEVER_SPARKS = [((i * 263 + 40) % 920 + 20, (i * 149) % 520, 16 + (i * 7) % 22) for i in range(26)]
+SPARK_BOTTOM, SPARK_TOP = -20, 560
+FEVER_LOOP = (180, 299)
+
+
+def fever_sparks(theme):
+    return [node("Sprite", "spark%d" % i, (x, y), size=(d, d), look=glow(theme.fever if i % 3 else WHITE, 255))
+            for i, (x, y, d) in enumerate(FEVER_SPARKS)]
+
+
+def fever_spark_tracks():
+    """Each spark rises the whole height once per loop, from its own height, and starts
+    again at the bottom when it leaves the top."""
+    start, end = FEVER_LOOP
+    tracks = []
+    for i, (x, y, d) in enumerate(FEVER_SPARKS):
+        span = SPARK_TOP - SPARK_BOTTOM
+        top_frame = start + round((SPARK_TOP - y) / span * (end - start))
+        keys = [key(start, [x, y])]
+        if top_frame < end:
+            keys += [key(top_frame, [x, SPARK_TOP]), key(top_frame + 1, [x, SPARK_BOTTOM])]
+        keys.append(key(end, [x, y]))
+        tracks.append(track("fever/spark%d" % i, "position", *keys))
+    return tracks
+
+
 STATUS = [("normal_in", 0, 19), ("normal_loop", 20, 139), ("normal_out", 140, 159),
           ("fever_in", 160, 179), ("fever_loop", 180, 299), ("fever_out", 300, 319)]
 
@@ -391,16 +442,18 @@ def background(theme):
         node("Sprite", "base", (0, 0), size=(960, 540), anchor=(0, 0), look=rect(theme.back, to=theme.back_top)),
     ] + stars + [
         node("Node", "status", (0, 0), size=(960, 540), anchor=(0, 0), children=[
-            node("Sprite", "normal", (480, 540), size=(1100, 420), look=circle(theme.accent2, 60)),
+            node("Sprite", "normal", (480, 540), size=(1300, 640), look=glow(theme.accent2, 90)),
             node("Node", "fever", (0, 0), size=(960, 540), anchor=(0, 0), opacity=0, children=[
                 node("Sprite", "wash", (0, 0), size=(960, 540), anchor=(0, 0),
                      look=rect(theme.fever2, 110, to=theme.fever, to_alpha=40)),
-                node("Sprite", "sun", (480, 560), size=(900, 460), look=circle(theme.fever, 110)),
-                label("txtFeverL", "FEVER", (70, 300), 28, theme.fever),
-                label("txtFeverR", "FEVER", (890, 300), 28, theme.fever),
+                node("Sprite", "sun", (480, 540), size=(1300, 700), look=glow(theme.fever, 200)),
+                node("Sprite", "core", (480, 520), size=(560, 260), look=glow(WHITE, 120)),
+            ] + fever_sparks(theme) + [
+                label("txtFeverL", "FEVER", (130, 400), 28, theme.fever),
+                label("txtFeverR", "FEVER", (830, 400), 28, theme.fever),
             ])]),
-        node("Node", "bar", (480, 470), size=(0, 0), children=[
-            node("Sprite", "pulse", (0, 0), size=(980, 120), look=rect(theme.accent, 45, to=theme.accent, to_alpha=0))]),
+        node("Node", "bar", (480, 500), size=(0, 0), children=[
+            node("Sprite", "pulse", (0, 0), size=(1200, 220), look=glow(theme.accent, 90))]),
         node("Node", "beat", (0, 0), size=(960, 540), anchor=(0, 0), children=[
             node("Sprite", "left", (0, 0), size=(70, 540), anchor=(0, 0),
                  look=rect(theme.accent2, 90, to=theme.accent2, to_alpha=0, direction="horizontal")),
@@ -415,7 +468,8 @@ def background(theme):
               key(319, 0), key(320, 0)),
         track("fever", "opacity", key(0, 0), key(159, 0), key(179, 255), key(240, 200), key(299, 255), key(319, 0)),
         track("fever/sun", "scale", key(180, [1, 1]), key(240, [1.08, 1.12]), key(299, [1, 1])),
-    ]
+        track("fever/core", "opacity", key(180, 255), key(210, 150), key(240, 255), key(270, 150), key(299, 255)),
+    ] + fever_spark_tracks()
     status = layout(node("Node", "root", (0, 0), size=(0, 0)), 320, [anim(n, *st[n]) for n, _, _ in STATUS],
                     status_tracks)
     bar = layout(node("Node", "root", (0, 0), size=(0, 0)), 60, [],
