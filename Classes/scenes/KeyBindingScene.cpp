@@ -27,6 +27,8 @@ constexpr const char* kButtonText = N_("ボタン %d");
 constexpr const char* kAxisPlusText = N_("軸 %d ＋");
 constexpr const char* kAxisMinusText = N_("軸 %d −");
 constexpr const char* kHatText = N_("ハット %d %s");
+constexpr const char* kTurnPlusText = N_("ターンテーブル %d ＋");
+constexpr const char* kTurnMinusText = N_("ターンテーブル %d −");
 
 engine::DesktopInput* desktopInput() {
   engine::DesktopBackend* backend = engine::DesktopBackend::getInstance();
@@ -205,6 +207,8 @@ std::string KeyBindingScene::padName(const engine::pad_control_t& pad) {
     case engine::pad_control_t::Kind::None: return kNoPadText;
     case engine::pad_control_t::Kind::Button: return formatText(tr(kButtonText).c_str(), pad.index + 1);
     case engine::pad_control_t::Kind::Axis: return formatText(tr(pad.direction > 0 ? kAxisPlusText : kAxisMinusText).c_str(), pad.index + 1);
+    case engine::pad_control_t::Kind::Turntable:
+      return formatText(tr(pad.direction > 0 ? kTurnPlusText : kTurnMinusText).c_str(), pad.index + 1);
     case engine::pad_control_t::Kind::Hat: {
       const char* arrow = pad.direction == SDL_HAT_UP ? "↑" : pad.direction == SDL_HAT_RIGHT ? "→"
                           : pad.direction == SDL_HAT_DOWN ? "↓" : "←";

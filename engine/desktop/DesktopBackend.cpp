@@ -96,6 +96,7 @@ bool DesktopBackend::pump() {
     if (event.type == SDL_QUIT) open = false;
     if (!_renderer.handleEvent(event)) _input.handleEvent(event);
   }
+  _input.update(SDL_GetTicks());
   return open;
 }
 

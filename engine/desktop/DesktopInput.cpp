@@ -205,6 +205,17 @@ bool DesktopInput::captureKey(const SDL_Event& event) {
 bool DesktopInput::handleController(const SDL_Event& event) {
   std::vector<ControllerInput::change_t> changes;
   if (!_controllers.handleEvent(event, changes)) return false;
+  applyControllerChanges(changes);
+  return true;
+}
+
+void DesktopInput::update(uint32_t nowMs) {
+  std::vector<ControllerInput::change_t> changes;
+  _controllers.idle(nowMs, changes);
+  applyControllerChanges(changes);
+}
+
+void DesktopInput::applyControllerChanges(const std::vector<ControllerInput::change_t>& changes) {
   for (const ControllerInput::change_t& change : changes) {
     bool ended = false;  // a release of a lane held from before the capture
     for (size_t k = 0; k < _lanePads.size(); ++k) {
@@ -214,7 +225,9 @@ bool DesktopInput::handleController(const SDL_Event& event) {
       if (change.down != held) pressLane(k, kHeldByPad, change.down);
       ended = true;
     }
-    if (_captureSink && change.down && !ended) {
+    // A capture takes a turn only from a turntable: a stick's jump is bound by the axis rule.
+    const bool turn = change.control.kind == pad_control_t::Kind::Turntable;
+    if (_captureSink && change.down && !ended && (!turn || change.smooth)) {
       bind_input_t heard;
       heard.kind = bind_input_t::Kind::Pad;
       heard.pad = change.control;
@@ -222,7 +235,6 @@ bool DesktopInput::handleController(const SDL_Event& event) {
       sink(heard);
     }
   }
-  return true;
 }
 
 void DesktopInput::pressLane(size_t lane, LaneHolder holder, bool down) {

@@ -97,6 +97,10 @@ class DesktopInput {
   void stopTextInput();
   bool isTextInputActive() const { return _textActive; }
 
+  // Releases that come with time, not with an event: a turntable that stopped turning
+  // (ControllerInput). Called once per batch of events; nowMs on SDL's clock.
+  void update(uint32_t nowMs);
+
   // True when the event became a touch, an action or text.
   bool handleEvent(const SDL_Event& event);
   // Ends every held touch as cancelled (in one event).
@@ -108,6 +112,7 @@ class DesktopInput {
   bool handleKey(const SDL_Event& event);
   bool captureKey(const SDL_Event& event);  // true when the capture took the event
   bool handleController(const SDL_Event& event);
+  void applyControllerChanges(const std::vector<ControllerInput::change_t>& changes);
   // The one way a lane is pressed and released, by its key and its controls alike.
   enum LaneHolder : uint8_t { kHeldByKey = 1, kHeldByPad = 2 };
   void pressLane(size_t lane, LaneHolder holder, bool down);

@@ -43,8 +43,8 @@ std::optional<pad_control_t> LanePads::parseControl(const std::string& text) {
   if (!splitIndex(text.substr(colon + 2), &control.index, &rest)) return std::nullopt;
   if (kind == 'b' && rest.empty()) {
     control.kind = pad_control_t::Kind::Button;
-  } else if (kind == 'a' && (rest == "+" || rest == "-")) {
-    control.kind = pad_control_t::Kind::Axis;
+  } else if ((kind == 'a' || kind == 't') && (rest == "+" || rest == "-")) {
+    control.kind = kind == 'a' ? pad_control_t::Kind::Axis : pad_control_t::Kind::Turntable;
     control.direction = rest == "+" ? 1 : -1;
   } else if (kind == 'h' && rest.size() == 1) {
     for (const auto& [letter, bit] : kHatLetters)
@@ -64,6 +64,7 @@ std::string LanePads::formatControl(const pad_control_t& control) {
     case pad_control_t::Kind::None: return "";
     case pad_control_t::Kind::Button: return head + "b" + index;
     case pad_control_t::Kind::Axis: return head + "a" + index + (control.direction > 0 ? "+" : "-");
+    case pad_control_t::Kind::Turntable: return head + "t" + index + (control.direction > 0 ? "+" : "-");
     case pad_control_t::Kind::Hat:
       for (const auto& [letter, bit] : kHatLetters)
         if (control.direction == bit) return head + "h" + index + letter;

@@ -1,9 +1,11 @@
 // ControllerInputTest.cpp: game controllers on SDL's virtual joysticks (headless, with
 // only the joystick subsystem): bound buttons, axes and hats press and release their
-// lanes through the desktop input's lane path, devices come and go while it runs, and
+// lanes through the desktop input's lane path, a turntable plays by its turns, devices
+// come and go while it runs, and
 // a binding capture hears presses instead of lanes. Also the bindings' text forms.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "desktop/DesktopInput.h"
@@ -57,6 +59,7 @@ class VirtualPad {
   pad_control_t buttonControl(int index) const { return {guid, pad_control_t::Kind::Button, index, 0}; }
   pad_control_t axisControl(int index, int side) const { return {guid, pad_control_t::Kind::Axis, index, side}; }
   pad_control_t hatControl(int index, int bit) const { return {guid, pad_control_t::Kind::Hat, index, bit}; }
+  pad_control_t turnControl(int index, int way) const { return {guid, pad_control_t::Kind::Turntable, index, way}; }
 
   std::string guid;
 
@@ -154,6 +157,41 @@ TEST_F(ControllerInputTest, AnAxisPressesPastItsThresholdAndReleasesOnItsWayBack
     pump();
     EXPECT_EQ(laneTouches(), step.seen) << step.why << " (" << step.value << ")";
   }
+}
+
+// A turntable whose axis gives its angle: 257 units a step, as an 8-bit one reports.
+TEST_F(ControllerInputTest, ATurntablePressesTheWayItTurnsAndLetsGoWhenItStopsOrTurnsBack) {
+  VirtualPad turntable(SDL_JOYSTICK_TYPE_ARCADE_STICK, 1, 7, 0);
+  ASSERT_TRUE(turntable.attached()) << SDL_GetError();
+  pump();
+  int angle = 30000;  // near the end of the axis, to turn across it
+  turntable.axis(0, static_cast<Sint16>(angle));
+  pump();
+  input.update(SDL_GetTicks() + 1000);  // and at rest there
+  bind(0, turntable.turnControl(0, +1));
+  bind(6, turntable.turnControl(0, -1));
+  auto turnBy = [&](int steps) {
+    Seen seen;
+    for (int i = 0; i < std::abs(steps); ++i) {
+      angle += steps > 0 ? 257 : -257;
+      if (angle > 32767) angle -= 65536;
+      if (angle < -32768) angle += 65536;
+      turntable.axis(0, static_cast<Sint16>(angle));
+      pump();
+      for (const std::string& s : laneTouches()) seen.push_back(s);
+    }
+    return seen;
+  };
+  EXPECT_EQ(turnBy(1), Seen{}) << "one step is no turn yet";
+  EXPECT_EQ(turnBy(1), (Seen{"B0"})) << "two steps are";
+  EXPECT_EQ(turnBy(20), Seen{}) << "held while it turns on, across the axis's end";
+  EXPECT_EQ(turnBy(-2), (Seen{"E0", "B6"})) << "turned back";
+  input.update(SDL_GetTicks());
+  EXPECT_EQ(laneTouches(), Seen{}) << "it has just moved";
+  input.update(SDL_GetTicks() + ControllerInput::kTurnStopMs + 50);
+  EXPECT_EQ(laneTouches(), (Seen{"E6"})) << "it stopped";
+  EXPECT_EQ(turnBy(-1), Seen{});
+  EXPECT_EQ(turnBy(-1), (Seen{"B6"})) << "and starts again";
 }
 
 TEST_F(ControllerInputTest, HatDirectionsAreButtonsAndADiagonalHoldsTwo) {
@@ -266,15 +304,41 @@ TEST_F(ControllerInputTest, ACaptureHearsPressesInsteadOfPlayingLanes) {
   EXPECT_EQ(laneTouches(), (Seen{"B0"})) << "after the capture the lanes play again";
 }
 
+TEST_F(ControllerInputTest, ACaptureBindsATurnAsATurntableAndAJumpByTheAxisRule) {
+  VirtualPad pad(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 8, 0);
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  pump();
+  std::vector<bind_input_t> heard;
+  input.setCaptureSink([&](const bind_input_t& h) {
+    heard.push_back(h);
+    input.setCaptureSink(nullptr);  // as the screen does: one binding per capture
+  });
+  for (int angle = -257; angle >= -257 * 3; angle -= 257) {
+    pad.axis(0, static_cast<Sint16>(angle));
+    pump();
+  }
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].pad, pad.turnControl(0, -1));
+  input.setCaptureSink([&](const bind_input_t& h) {
+    heard.push_back(h);
+    input.setCaptureSink(nullptr);
+  });
+  pad.axis(1, 32767);  // a stick or a digital axis, all the way in one move
+  pump();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].pad, pad.axisControl(1, +1));
+}
+
 TEST(LanePads, TextFormsReadBackAndBadEntriesBindNothing) {
   const std::string guid = "03000000de2800000112000001000000";
   LanePads::Bindings pads{};
   pads[0] = {guid, pad_control_t::Kind::Button, 12, 0};
   pads[2] = {guid, pad_control_t::Kind::Axis, 1, -1};
   pads[3] = {guid, pad_control_t::Kind::Axis, 0, +1};
+  pads[4] = {guid, pad_control_t::Kind::Turntable, 0, -1};
   pads[6] = {guid, pad_control_t::Kind::Hat, 0, SDL_HAT_LEFT};
   const std::string text = LanePads::format(pads);
-  EXPECT_EQ(text, guid + ":b12,," + guid + ":a1-," + guid + ":a0+,,," + guid + ":h0l");
+  EXPECT_EQ(text, guid + ":b12,," + guid + ":a1-," + guid + ":a0+," + guid + ":t0-,," + guid + ":h0l");
   EXPECT_EQ(LanePads::parse(text), pads);
   for (const char* bad : {"", "b1", "0300:b1", "03000000de2800000112000001000000:b",
                           "03000000de2800000112000001000000:a1", "03000000de2800000112000001000000:h0x",
