@@ -32,6 +32,7 @@ class PlayerSettings {
   static constexpr const char* VISIBLE_TITLE = "ps_visible_title";
   static constexpr const char* FULLSCREEN = "ps_fullscreen";
   static constexpr const char* AUTO_VOLUME = "ps_auto_volume";
+  static constexpr const char* INPUT_TIMING = "ps_input_timing";            // INPUT_TIMING_EXACT or _FRAME
 
   // ---- keys kept for stored data; nothing reads them
   static constexpr const char* ROAD_POS = "ps_road_pos";
@@ -63,6 +64,9 @@ class PlayerSettings {
   static constexpr int VIEW_POINT_MIN = 0, VIEW_POINT_DEFAULT = 1, VIEW_POINT_MAX = 3, VIEW_POINT_FLAT = 3;
   static constexpr int JUDGE_TIMING_DEFAULT = 0;
   static constexpr int JUDGE_SE_DEFAULT = 1;
+  // What time a touch is judged at: when it was taken from the system (exact), or when
+  // the frame that judges it began (frame: the way the game judged before stamps).
+  static constexpr int INPUT_TIMING_EXACT = 0, INPUT_TIMING_FRAME = 1;
   static constexpr int HOME_SELECTED_LIST_FREE_PLAY = 0, HOME_SELECTED_LIST_RANKING_EVENT = 1,
                        HOME_SELECTED_LIST_EVENT = 2;
 

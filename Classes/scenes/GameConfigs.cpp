@@ -6,6 +6,20 @@
 using PS = PlayerSettings;
 using K = game_config_t;
 
+namespace {
+
+// Exact judges a touch at the moment it was taken; frame, at the start of the frame
+// that delivers it (the old way, kept so the two can be compared).
+std::shared_ptr<Selector> inputTimingChoices() {
+  auto choices = std::make_shared<Selector>();
+  choices->addParam(PS::INPUT_TIMING_EXACT, "正確");
+  choices->addParam(PS::INPUT_TIMING_FRAME, "フレーム");
+  choices->setResetValue(PS::INPUT_TIMING_EXACT);
+  return choices;
+}
+
+}  // namespace
+
 std::array<game_config_t, GAME_CONFIG_COUNT> game_configs = {{
     {PS::SPEED, K::ADJUSTMENT, 0, 10, "ノートの速さ", nullptr},
     {PS::JUDGE_TIMING, K::ADJUSTMENT, -500, 500, "判定オフセット", nullptr},
@@ -28,4 +42,5 @@ std::array<game_config_t, GAME_CONFIG_COUNT> game_configs = {{
     {PS::VISIBLE_TITLE, K::CHECK, 0, 1, "曲名・アーティスト名表示", nullptr},
     {PS::FULLSCREEN, K::CHECK, 0, 1, "ゲーム中 全画面表示", nullptr},
     {PS::AUTO_VOLUME, K::CHECK, 0, 1, "自動音量調節", nullptr},
+    {PS::INPUT_TIMING, K::SELECTER, 0, 1, "入力タイミング", inputTimingChoices()},
 }};

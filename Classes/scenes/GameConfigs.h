@@ -17,5 +17,5 @@ struct game_config_t {
   std::shared_ptr<Selector> selector;  // SELECTER rows: their options, filled by the settings screen
 };
 
-constexpr size_t GAME_CONFIG_COUNT = 21;
+constexpr size_t GAME_CONFIG_COUNT = 22;
 extern std::array<game_config_t, GAME_CONFIG_COUNT> game_configs;

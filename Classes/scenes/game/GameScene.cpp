@@ -1,7 +1,7 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -28,6 +28,7 @@
 #include "scenes/game/PlayData.h"
 #include "scenes/game/PlayFieldGeometry.h"
 #include "scenes/game/SequenceObject.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -260,6 +261,8 @@ void GameScene::buildJudge() {
   context.noteNum = noteNum;
   context.roadDegree = _settings.roadDegree;
   context.currentTime = [this]() { return getCurrentTime(); };
+  // The old way, kept to compare with: every touch at the clock of the frame that delivers it.
+  if (_settings.exactInputTiming) context.playTimeAt = [this](int64_t stampNs) { return getPlayTimeAt(stampNs); };
   context.isPlaying = [this]() { return playing; };
   context.conditionRate = &conditionRate;
   context.judgeSe = judgeSeManager;
@@ -294,6 +297,11 @@ int64_t GameScene::getCurrentTime() {
   const auto* data = musicGameData.get();
   bgmTime = data && data->bgmSource ? data->bgmSource->getCurrentTime() : 0;
   return static_cast<int64_t>(static_cast<float>(bgmTime) - judgeTiming);
+}
+
+int64_t GameScene::getPlayTimeAt(int64_t monotonicNs) {
+  const int64_t ageNs = std::max<int64_t>(0, sound::SoundClock::nowNs() - monotonicNs);
+  return getCurrentTime() - (ageNs + 500000) / 1000000;
 }
 
 std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {

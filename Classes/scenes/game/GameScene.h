@@ -58,6 +58,10 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   ~GameScene() override;
 
   int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  // The play time (ms) at a moment of the monotonic clock (engine/base/MonotonicClock.h),
+  // ns: where a touch's stamp lies on the music's timeline. For now the clock's value
+  // less the moment's age; a moment after now counts as now.
+  int64_t getPlayTimeAt(int64_t monotonicNs);
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) override;
