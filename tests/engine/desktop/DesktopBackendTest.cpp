@@ -3,11 +3,17 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "base/Director.h"
 #include "base/LayerColor.h"
 #include "base/Log.h"
+#include "base/MonotonicClock.h"
 #include "base/Scene.h"
 #include "desktop/DesktopBackend.h"
 #include "input/TouchAllAtOnceListener.h"
@@ -111,6 +117,68 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   SDL_PushEvent(&quit);
   EXPECT_FALSE(app.stepFrame());  // closing the window ends the run
   director->end();
+}
+
+// At 10 frames a second two lane keys pressed 20 ms apart early in one frame's wait are
+// taken as they come, while the loop waits: each stamp lies just after its push, not at
+// the frame 70 ms later that delivers both.
+TEST(DesktopBackend, EventsAreTakenWhileAFrameWaitsAndStampedThen) {
+  const char* video = std::getenv("SDL_VIDEODRIVER");
+  const std::string savedVideo = video ? video : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window on the wall clock, no display needed
+  AppOptions options;
+  ASSERT_TRUE(parse({"--fps", "10", "--frames", "4", "--lane-keys", "s,d,f,space,j,k,l"}, options));
+  struct Delivered {
+    Touch touch;
+    int frame;
+  };
+  std::vector<Delivered> delivered;
+  std::atomic<int> frames{0};
+  struct StampApp : Application {
+    std::function<void(Scene*)> build;
+    bool applicationDidFinishLaunching() override {
+      Scene* scene = Scene::create();
+      Director::getInstance()->runWithScene(scene);
+      build(scene);
+      return true;
+    }
+  } app;
+  app.build = [&](Scene* scene) {
+    scene->schedule([&](float) { ++frames; }, 0, "count");
+    auto* listener = TouchAllAtOnceListener::create();
+    listener->onTouchesBegan = [&](const std::vector<Touch>& touches) {
+      for (const Touch& t : touches) delivered.push_back({t, frames.load()});
+    };
+    TouchDispatcher::getInstance()->addListener(listener, scene);
+  };
+  DesktopBackend backend;
+  ASSERT_TRUE(backend.start(app, options));
+  ASSERT_FALSE(backend.renderer().isHeadless());
+  int64_t pushedNs[2] = {};
+  std::thread pusher([&] {
+    while (frames.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 5 : 20));
+      SDL_Event press{};
+      press.type = SDL_KEYDOWN;
+      press.key.keysym.sym = i == 0 ? SDLK_s : SDLK_d;
+      pushedNs[i] = monotonicNs();
+      SDL_PushEvent(&press);
+    }
+  });
+  EXPECT_EQ(app.run(options), 0);
+  pusher.join();
+  backend.stop();
+  if (savedVideo.empty()) unsetenv("SDL_VIDEODRIVER"); else setenv("SDL_VIDEODRIVER", savedVideo.c_str(), 1);
+  ASSERT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered[0].frame, delivered[1].frame) << "both wait for the next frame";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(delivered[i].touch.id, DesktopInput::kLaneTouchIdBase + i);
+    const int64_t lagNs = delivered[i].touch.stampNs - pushedNs[i];
+    EXPECT_GE(lagNs, 0);
+    EXPECT_LT(lagNs, 15'000'000) << "taken long before the frame";
+  }
 }
 
 }  // namespace
