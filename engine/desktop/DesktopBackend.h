@@ -37,13 +37,16 @@ class DesktopBackend {
   bool start(Application& app, const AppOptions& options);
   void stop();
 
+  // Takes the waiting SDL events with their stamps; the application calls it while a
+  // frame waits (Application::setEventSampler), and pump() once more before handing on.
+  void sample();
+
   Renderer& renderer() { return _renderer; }
   SceneDrawer& drawer() { return _drawer; }
   DesktopInput& input() { return _input; }
 
  private:
-  void sample();  // takes the waiting SDL events with their stamps
-  bool pump();    // hands the taken events on; false when the window was closed
+  bool pump();  // hands the taken events on; false when the window was closed
 
   Renderer _renderer;
   SceneDrawer _drawer{_renderer};
