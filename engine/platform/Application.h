@@ -48,7 +48,8 @@ class Application {
 
   void setClock(Clock clock) { _clock = clock; }  // run() picks Virtual for headless
   Clock getClock() const { return _clock; }
-  // Polled once before each frame; returns false when the user closed the window.
+  // Called once before each frame, after its wait: hands on the events taken; returns
+  // false when the user closed the window.
   void setEventPump(std::function<bool()> pump) { _pump = std::move(pump); }
   // Called while a wall-clock frame waits for its deadline, at least once a slice:
   // takes the waiting input events with their stamps, for the pump to hand on.

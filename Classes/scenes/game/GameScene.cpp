@@ -261,8 +261,9 @@ void GameScene::buildJudge() {
   context.noteNum = noteNum;
   context.roadDegree = _settings.roadDegree;
   context.currentTime = [this]() { return getCurrentTime(); };
-  // The old way, kept to compare with: every touch at the clock of the frame that delivers it.
-  if (_settings.exactInputTiming) context.playTimeAt = [this](int64_t stampNs) { return getPlayTimeAt(stampNs); };
+  // Without it (input timing "frame") a touch takes the clock when its frame delivers it:
+  // the old way, kept to compare with.
+  if (_settings.exactInputTiming) context.playTimeAt = [this](int64_t stampNs) { return playTimeAt(stampNs); };
   context.isPlaying = [this]() { return playing; };
   context.conditionRate = &conditionRate;
   context.judgeSe = judgeSeManager;
@@ -299,7 +300,7 @@ int64_t GameScene::getCurrentTime() {
   return static_cast<int64_t>(static_cast<float>(bgmTime) - judgeTiming);
 }
 
-int64_t GameScene::getPlayTimeAt(int64_t monotonicNs) {
+int64_t GameScene::playTimeAt(int64_t monotonicNs) {
   const int64_t ageNs = std::max<int64_t>(0, sound::SoundClock::nowNs() - monotonicNs);
   return getCurrentTime() - (ageNs + 500000) / 1000000;
 }

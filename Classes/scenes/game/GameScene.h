@@ -61,7 +61,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   // The play time (ms) at a moment of the monotonic clock (engine/base/MonotonicClock.h),
   // ns: where a touch's stamp lies on the music's timeline. For now the clock's value
   // less the moment's age; a moment after now counts as now.
-  int64_t getPlayTimeAt(int64_t monotonicNs);
+  int64_t playTimeAt(int64_t monotonicNs);
   std::shared_ptr<SequenceData::EventList>* getSequenceEventList() override;
   // Where the play-field layout places a child (the HUD follows it); (0, 0) when it has none.
   engine::Vec2 getObjectPosition(const std::string& name) override;
