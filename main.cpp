@@ -20,10 +20,12 @@ int main(int argc, char** argv) {
     std::string text = commandLine.helpText("korumeli");
     return text.insert(text.find('\n') + 1, library::ImportCommand::usage("korumeli"));
   };
-  if (!commandLine.parse(argc, argv, options, error)) {
-    std::fprintf(stderr, "korumeli: %s\n%s", error.c_str(), help().c_str());
+  // A bad command line is refused before anything is created or written.
+  auto refuse = [&help](const std::string& reason) {
+    std::fprintf(stderr, "korumeli: %s\n%s", reason.c_str(), help().c_str());
     return 2;
-  }
+  };
+  if (!commandLine.parse(argc, argv, options, error)) return refuse(error);
   if (options.help) {
     std::printf("%s", help().c_str());
     return 0;
@@ -33,19 +35,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool importing = !options.arguments.empty() && options.arguments.front() == library::ImportCommand::WORD;
-  if (!options.arguments.empty() && !importing) {
-    std::fprintf(stderr, "korumeli: unexpected argument \"%s\"\n%s", options.arguments.front().c_str(), help().c_str());
-    return 2;
-  }
+  if (!options.arguments.empty() && !importing) return refuse("unexpected argument \"" + options.arguments.front() + "\"");
   if (importing) {
     const std::vector<std::string> paths(options.arguments.begin() + 1, options.arguments.end());
     engine::EngineContext engine;  // the file utilities it writes through; no view, no sound
     return library::ImportCommand::run(options, paths, stdout, stderr);
   }
-  if (options.hasGameOption(library::ImportCommand::DRY_RUN_OPTION)) {
-    std::fprintf(stderr, "korumeli: --dry-run goes with import\n%s", help().c_str());
-    return 2;
-  }
+  if (options.hasGameOption(library::ImportCommand::DRY_RUN_OPTION)) return refuse("--dry-run goes with import");
   GameApp app;
   const int status = app.run(options);
   const int code = app.finishRun();

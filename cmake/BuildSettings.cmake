@@ -32,7 +32,8 @@ else()
 endif()
 
 set(KORUMELI_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
-# Where the build puts the demo content tree and the generated resources.
+# Where the build puts the demo content tree, the generated resources and the icon theme tree.
 set(KORUMELI_BUILD_CONTENT_DIR ${CMAKE_CURRENT_BINARY_DIR}/content)
 set(KORUMELI_BUILD_RESOURCES_DIR ${CMAKE_CURRENT_BINARY_DIR}/Resources)
+set(KORUMELI_BUILD_ICONS_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 configure_file(${KORUMELI_ROOT}/config/BuildSettings.h.in ${KORUMELI_GENERATED_DIR}/BuildSettings.h @ONLY)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
-# Quiet and quick when everything is already there.
+# Quiet and quick when everything is already there (one dpkg query); otherwise a line
+# per step and apt's percentage.
 set -euo pipefail
 
 packages=(
@@ -11,21 +12,30 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool zip unzip
   libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
-  nginx curl xvfb xauth xdg-utils
+  nginx curl xvfb xauth xdg-utils desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   alsa-utils sound-theme-freedesktop
   clang libclang-rt-14-dev
 )
 
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | awk '/^ii/ {printf "%s ", $2}') "
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  case $installed in *" $p "*) ;; *) missing+=("$p") ;; esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+echo "deps: ${#missing[@]} packages to install: ${missing[*]}"
+echo "deps: updating the package lists"
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "deps: downloading and installing (a few minutes on a fresh machine)"
+# apt's machine-readable status lines (fd 3) become one percentage per tenth.
+$sudo apt-get install -y -qq --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >/dev/null |
+  awk -F: '/^(dl|pm)status:/ {
+             step = ($1 == "dlstatus") ? "downloading" : "installing"
+             tenth = int($3 / 10)
+             if (step != last || tenth > shown) { printf "deps: %s %d%%\n", step, tenth * 10; fflush(); last = step; shown = tenth }
+           }'

@@ -31,3 +31,10 @@ void ArtistInfo::clear() {
   _index.clear();
   _infos.clear();
 }
+
+void ArtistInfo::truncate(size_t count) {
+  while (_infos.size() > count) {
+    _index.erase(_infos.back().artist_id);
+    _infos.pop_back();  // a deque keeps the other records where they are
+  }
+}

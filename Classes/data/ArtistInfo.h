@@ -16,6 +16,9 @@ struct artist_info_t {
   std::string sns_url;
   std::string hash_image;  // picture "artist-image/<hash_image>.jpg"
   std::string introduce;
+  // A picture on the device (full path) shown instead of the asset picture. Only the
+  // local library's records have one; the catalogue document never sets it.
+  std::string image_file;
 };
 
 class ArtistInfo {
@@ -32,6 +35,9 @@ class ArtistInfo {
   // The stored record, or null. The address stays valid until clear().
   const artist_info_t* getInfo(int artistId) const;
   void clear();
+  // Drops the records added after the first count, the last first; the ones kept stay
+  // where they are, so their addresses stay valid.
+  void truncate(size_t count);
 
   // Every record in the order added.
   const std::deque<artist_info_t>& getInfoList() const { return _infos; }

@@ -25,6 +25,9 @@ struct music_info_t {
   std::string bf_key;     // package cipher key
   std::string hash_data;  // package "music/<hash_data>.zip"
   std::string md5;        // digest of the current package
+  // A picture on the device (full path) shown before the asset jacket. Only the local
+  // library's records have one; the catalogue document never sets it.
+  std::string image_file;
 };
 
 class MusicInfo {
@@ -38,9 +41,13 @@ class MusicInfo {
   // Stores a copy; a record whose id is already present is dropped (the first wins).
   // Returns whether the record was stored.
   bool addMusicInfo(const music_info_t* info);
+  bool addMusicInfo(music_info_t&& info);  // the same, taking the record over
   // The stored record, or null. The address stays valid until clear().
   const music_info_t* getInfo(int id) const;
   void clear();
+  // Drops the records added after the first count, the last first; the ones kept stay
+  // where they are, so their addresses stay valid.
+  void truncate(size_t count);
 
   // Every record in the order added. A deque: appending never moves a record.
   const std::deque<music_info_t>& getInfoList() const { return _infos; }

@@ -21,29 +21,27 @@ int decimalValue(const std::string& text) {
   return value;
 }
 
-// Orders nodes by a field of their music records; a pair with a missing record is
-// not-less, so it keeps its order.
-template <typename Key>
-MusicNode::Less byMusic(Key key) {
-  return [key](const Ptr& a, const Ptr& b) {
-    const auto* musics = MusicInfo::getInstance();
-    const music_info_t* ma = musics->getInfo(a->getValue());
-    const music_info_t* mb = musics->getInfo(b->getValue());
-    return ma && mb && key(*ma, *mb);
-  };
+// The build's sorts take each record once per node, not at every comparison: with ten
+// thousand musics the look-ups were most of the build. A node without a record sorts with
+// its neighbours kept in place, as a comparator that answers "not less" would keep it.
+const music_info_t* recordOf(const Ptr& node) { return MusicInfo::getInstance()->getInfo(node->getValue()); }
+const artist_info_t* artistOf(const Ptr& node) { return ArtistInfo::getInstance()->getInfo(node->getValue()); }
+
+template <typename Record, typename Less>
+auto bothThere(Less less) {
+  return [less](const Record* a, const Record* b) { return a && b && less(*a, *b); };
 }
 
-const MusicNode::Less kByTitleKana =
-    byMusic([](const music_info_t& a, const music_info_t& b) { return a.title_kana < b.title_kana; });
-const MusicNode::Less kByNewOrderDescending =
-    byMusic([](const music_info_t& a, const music_info_t& b) { return a.new_order > b.new_order; });
-
-bool byArtistKana(const Ptr& a, const Ptr& b) {
-  const auto* artists = ArtistInfo::getInstance();
-  const artist_info_t* aa = artists->getInfo(a->getValue());
-  const artist_info_t* ab = artists->getInfo(b->getValue());
-  return aa && ab && aa->artist_name_kana < ab->artist_name_kana;
-}
+const auto kByTitleKana =
+    bothThere<music_info_t>([](const music_info_t& a, const music_info_t& b) { return a.title_kana < b.title_kana; });
+const auto kByNewOrderDescending =
+    bothThere<music_info_t>([](const music_info_t& a, const music_info_t& b) { return a.new_order > b.new_order; });
+// "new": newest first, and by title reading among equals.
+const auto kByNewOrderThenTitleKana = bothThere<music_info_t>([](const music_info_t& a, const music_info_t& b) {
+  return a.new_order != b.new_order ? a.new_order > b.new_order : a.title_kana < b.title_kana;
+});
+const auto kByArtistKana = bothThere<artist_info_t>(
+    [](const artist_info_t& a, const artist_info_t& b) { return a.artist_name_kana < b.artist_name_kana; });
 
 // Children of one folder by name, for the build; names are unique there.
 class FolderIndex {
@@ -89,31 +87,39 @@ void MusicNode::setup() {
     artists.add(std::make_shared<MusicNode>(TYPE_ARTIST, artistId));
   }
 
-  // A copy: the walk must not see the catalogue change under it.
-  const std::deque<music_info_t> infos = MusicInfo::getInstance()->getInfoList();
+  // A copy of what the walk needs: it must not see the catalogue change under it, and a
+  // copy of whole records was over a third of the build for a large library.
+  struct placed_t {
+    int id, user_id, level_normal, level_hard;
+    std::string initial;
+  };
+  std::vector<placed_t> infos;
+  infos.reserve(MusicInfo::getInstance()->getInfoList().size());
+  for (const music_info_t& m : MusicInfo::getInstance()->getInfoList()) {
+    infos.push_back({m.id, m.user_id, m.level_normal, m.level_hard, getFirstCharacter(m.title_kana)});
+  }
   FolderIndex titles(titleFolder);
   FolderIndex levels(levelFolder);
   for (const auto& m : infos) {
-    titles.folder(getFirstCharacter(m.title_kana));
+    titles.folder(m.initial);
     levels.folder(std::to_string(m.level_hard));
     levels.folder(std::to_string(m.level_normal));
   }
   for (const auto& m : infos) {
     newFolder->addChild(music(m.id));
     if (Ptr artist = artists.find(std::to_string(m.user_id))) artist->addChild(music(m.id));
-    titles.folder(getFirstCharacter(m.title_kana))->addChild(music(m.id));
+    titles.folder(m.initial)->addChild(music(m.id));
     levels.folder(std::to_string(m.level_normal))->addChild(music(m.id));
     levels.folder(std::to_string(m.level_hard))->addChild(music(m.id));
   }
 
   titleFolder->sortChildren([](const Ptr& a, const Ptr& b) { return a->getName() < b->getName(); });
-  for (const auto& folder : titleFolder->getChildren()) folder->sortChildren(kByTitleKana);
+  for (const auto& folder : titleFolder->getChildren()) folder->sortChildrenByKey(recordOf, kByTitleKana);
   levelFolder->sortChildren(
       [](const Ptr& a, const Ptr& b) { return decimalValue(a->getName()) < decimalValue(b->getName()); });
-  for (const auto& folder : levelFolder->getChildren()) folder->sortChildren(kByNewOrderDescending);
-  artistFolder->sortChildren(byArtistKana);
-  newFolder->sortChildren(kByTitleKana);
-  newFolder->sortChildren(kByNewOrderDescending);  // stable: equal orders keep reading order
+  for (const auto& folder : levelFolder->getChildren()) folder->sortChildrenByKey(recordOf, kByNewOrderDescending);
+  artistFolder->sortChildrenByKey(artistOf, kByArtistKana);
+  newFolder->sortChildrenByKey(recordOf, kByNewOrderThenTitleKana);  // stable: equal keys keep catalogue order
 
   for (const auto& category : root->getChildren()) category->trim();
   _root = root;

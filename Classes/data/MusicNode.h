@@ -3,9 +3,11 @@
 // Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MusicNode : public std::enable_shared_from_this<MusicNode> {
@@ -45,6 +47,10 @@ class MusicNode : public std::enable_shared_from_this<MusicNode> {
   Ptr getNode(const std::string& path) const;
   // Stable sort of the children.
   void sortChildren(const Less& less);
+  // The same by a key taken once per child (keyOf(child)), ordered by less(keyA, keyB):
+  // for keys found in the catalogue, which costs a look-up each.
+  template <typename KeyOf, typename KeyLess>
+  void sortChildrenByKey(KeyOf keyOf, KeyLess less);
   // Drops the children that are not musics and have no children; the rest keep their order.
   void trim();
   void removeAllChildren();
@@ -70,6 +76,19 @@ class MusicNode : public std::enable_shared_from_this<MusicNode> {
   TYPE _type = TYPE_FOLDER;
   int _value = 0;
 };
+
+template <typename KeyOf, typename KeyLess>
+void MusicNode::sortChildrenByKey(KeyOf keyOf, KeyLess less) {
+  using Key = decltype(keyOf(_children.front()));
+  std::vector<std::pair<Key, Ptr>> keyed;
+  keyed.reserve(_children.size());
+  for (Ptr& child : _children) {
+    Key key = keyOf(child);
+    keyed.emplace_back(std::move(key), std::move(child));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+  for (size_t i = 0; i < keyed.size(); ++i) _children[i] = std::move(keyed[i].second);
+}
 
 // The first UTF-8 character of text, by the length its first byte announces
 // (cut short at the end of the text); "" for "".

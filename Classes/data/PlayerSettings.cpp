@@ -38,6 +38,9 @@ constexpr Range kRanges[] = {
     {PlayerSettings::VISIBLE_TITLE, 0, 1},
     {PlayerSettings::FULLSCREEN, 0, 1},
     {PlayerSettings::AUTO_VOLUME, 0, 1},
+    {PlayerSettings::JUDGE_OFFSET, PlayerSettings::OFFSET_MIN, PlayerSettings::OFFSET_MAX},
+    {PlayerSettings::VISUAL_OFFSET, PlayerSettings::OFFSET_MIN, PlayerSettings::OFFSET_MAX},
+    {PlayerSettings::HIT_ERROR_METER, 0, 1},
     {PlayerSettings::ROAD_POS, PlayerSettings::ROAD_POS_MIN, PlayerSettings::ROAD_POS_MAX},
     {PlayerSettings::VIEW_POINT, PlayerSettings::VIEW_POINT_MIN, PlayerSettings::VIEW_POINT_MAX},
     {PlayerSettings::INPUT_TIMING, PlayerSettings::INPUT_TIMING_EXACT, PlayerSettings::INPUT_TIMING_FRAME},
@@ -79,6 +82,9 @@ PlayerSettings::PlayerSettings()
           {VISIBLE_TITLE, 0},
           {FULLSCREEN, 1},
           {AUTO_VOLUME, 1},
+          {JUDGE_OFFSET, 0},
+          {VISUAL_OFFSET, 0},
+          {HIT_ERROR_METER, 0},
           {ROAD_POS, ROAD_POS_DEFAULT},
           {VIEW_POINT, VIEW_POINT_DEFAULT},
           {HOME_SELECTED_LIST, HOME_SELECTED_LIST_FREE_PLAY},
@@ -136,6 +142,16 @@ int PlayerSettings::getSkinParam(const std::string& partsType) const { return ge
 
 void PlayerSettings::setSkinParam(const std::string& partsType, int partId) {
   setParam(skinKey(partsType).c_str(), partId);
+}
+
+std::string PlayerSettings::musicOffsetKey(int musicId) { return MUSIC_OFFSET_PREFIX + std::to_string(musicId); }
+
+int PlayerSettings::getMusicOffset(int musicId) const {
+  return std::clamp(getParam(musicOffsetKey(musicId).c_str()), OFFSET_MIN, OFFSET_MAX);
+}
+
+void PlayerSettings::setMusicOffset(int musicId, int offsetMs) {
+  setParam(musicOffsetKey(musicId).c_str(), std::clamp(offsetMs, OFFSET_MIN, OFFSET_MAX));
 }
 
 void PlayerSettings::checkJudgeSe(const char* key, const parts_info_t* standard) {

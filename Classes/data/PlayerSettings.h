@@ -32,6 +32,12 @@ class PlayerSettings {
   static constexpr const char* VISIBLE_TITLE = "ps_visible_title";
   static constexpr const char* FULLSCREEN = "ps_fullscreen";
   static constexpr const char* AUTO_VOLUME = "ps_auto_volume";
+  // Timing, added to the timing offset above; each -200..200 ms, 0 until set.
+  static constexpr const char* JUDGE_OFFSET = "ps_judge_offset";    // ms the play time runs behind the music
+  static constexpr const char* VISUAL_OFFSET = "ps_visual_offset";  // ms the notes are drawn later
+  static constexpr const char* HIT_ERROR_METER = "ps_hit_error_meter";  // 0 or 1: the meter under the judge line
+  // "ps_music_offset_" + music id: ms added to the judge offset for that music only.
+  static constexpr const char* MUSIC_OFFSET_PREFIX = "ps_music_offset_";
   static constexpr const char* INPUT_TIMING = "ps_input_timing";            // INPUT_TIMING_EXACT or _FRAME
 
   // ---- keys kept for stored data; nothing reads them
@@ -63,6 +69,7 @@ class PlayerSettings {
   static constexpr int ROAD_POS_MIN = 0, ROAD_POS_DEFAULT = 20, ROAD_POS_MAX = 100;
   static constexpr int VIEW_POINT_MIN = 0, VIEW_POINT_DEFAULT = 1, VIEW_POINT_MAX = 3, VIEW_POINT_FLAT = 3;
   static constexpr int JUDGE_TIMING_DEFAULT = 0;
+  static constexpr int OFFSET_MIN = -200, OFFSET_MAX = 200;  // judge, visual and per-music offsets, ms
   static constexpr int JUDGE_SE_DEFAULT = 1;
   // What time a touch is judged at: when it was taken from the system (exact), or when
   // the frame that judges it began (frame: the way the game judged before stamps).
@@ -91,6 +98,11 @@ class PlayerSettings {
 
   int getSkinParam(const std::string& partsType) const;
   void setSkinParam(const std::string& partsType, int partId);
+
+  // A music's own offset, within OFFSET_MIN..OFFSET_MAX; 0 until set. The setter clamps.
+  int getMusicOffset(int musicId) const;
+  void setMusicOffset(int musicId, int offsetMs);
+  static std::string musicOffsetKey(int musicId);
 
   // Key to default value; keys not in it default to 0.
   const std::map<std::string, int>& getDefaults() const { return _defaults; }

@@ -27,10 +27,13 @@ class LoggingListener : public ImportListener {
 
 }  // namespace
 
-void ImportFolderScan::start(const std::string& dataDir) {
+void ImportFolderScan::start(const std::string& dataDir, std::function<void(const import_summary_t&)> finished) {
   if (_thread.joinable()) return;
   _stop = false;
-  _thread = std::thread([this, dataDir] { scan(dataDir, &_stop); });
+  _thread = std::thread([this, dataDir, finished = std::move(finished)] {
+    const import_summary_t summary = scan(dataDir, &_stop);
+    if (finished) finished(summary);
+  });
 }
 
 void ImportFolderScan::stop() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -20,8 +21,9 @@ class ImportFolderScan {
 
   ~ImportFolderScan() { stop(); }
 
-  // Main thread. A second start while one runs does nothing.
-  void start(const std::string& dataDir);
+  // Main thread. A second start while one runs does nothing. finished, when given, is
+  // called on the scan's thread with what it did, after its last set.
+  void start(const std::string& dataDir, std::function<void(const import_summary_t&)> finished = nullptr);
   // Asks the scan to stop after the set it is on and waits for it. Main thread.
   void stop();
 

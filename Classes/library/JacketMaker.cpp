@@ -146,9 +146,10 @@ std::vector<uint8_t> JacketMaker::fromPicture(const std::vector<uint8_t>& bytes)
   return jacket ? encodeJpeg(jacket.get()) : std::vector<uint8_t>();
 }
 
-std::vector<uint8_t> JacketMaker::generate(const std::string& title) {
+std::vector<uint8_t> JacketMaker::generate(const std::string& title, int side) {
+  if (side <= 0 || side > SIZE) return {};
   initCodecs();
-  Surface jacket = blank(SIZE, SIZE);
+  Surface jacket = blank(side, side);
   if (!jacket || SDL_LockSurface(jacket.get()) != 0) return {};
   uint64_t hash = titleHash(title);
   auto next = [&hash] {
@@ -162,13 +163,17 @@ std::vector<uint8_t> JacketMaker::generate(const std::string& title) {
     double x, y, radius, width;
   };
   ring_t rings[4];
-  for (ring_t& ring : rings) ring = {next() * SIZE, next() * SIZE, 40 + next() * 160, 6 + next() * 18};
+  // Placed on the 400-pixel grid and scaled, so a title looks the same at every size.
+  const double scale = static_cast<double>(side) / SIZE;
+  for (ring_t& ring : rings) {
+    ring = {next() * SIZE * scale, next() * SIZE * scale, (40 + next() * 160) * scale, (6 + next() * 18) * scale};
+  }
 
   auto* pixels = static_cast<uint8_t*>(jacket->pixels);
-  for (int y = 0; y < SIZE; ++y) {
+  for (int y = 0; y < side; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * jacket->pitch);
-    for (int x = 0; x < SIZE; ++x) {
-      const double t = (x + y) / (2.0 * SIZE);
+    for (int x = 0; x < side; ++x) {
+      const double t = (x + y) / (2.0 * side);
       double light = 0;
       for (const ring_t& ring : rings) {
         const double d = std::fabs(std::hypot(x - ring.x, y - ring.y) - ring.radius);

@@ -27,8 +27,8 @@ class JacketMaker {
   // JPEG bytes of a jacket for the title: a diagonal wash between two colours and a few
   // rings, all chosen by a hash of the title, so one title always gets the same picture.
   // The title itself is not drawn (the select screen shows it beside the jacket, and fonts
-  // are the main thread's to use).
-  static std::vector<uint8_t> generate(const std::string& title);
+  // are the main thread's to use). side: width and height in pixels, 1..SIZE.
+  static std::vector<uint8_t> generate(const std::string& title, int side = SIZE);
 
   // Width and height from a PNG, JPEG or BMP header, or {0, 0} when the bytes are none of
   // those or their header is cut short.

@@ -1,6 +1,7 @@
 // LibraryIndex.cpp: the schema, the rows of a music, staging and the clean-up after a crash.
 #include "library/LibraryIndex.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,7 +11,8 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
-#include <map>
+#include <string_view>
+#include <vector>
 
 #include "base/Log.h"
 #include "library/SqlStatement.h"
@@ -196,7 +198,10 @@ void LibraryIndex::close() {
 
 bool LibraryIndex::openDatabase(const std::string& path) {
   _damaged = false;
-  const int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // No mutex of the connection's own: an index is one thread's at a time (the importer's
+  // workers take its lock), and a listing of 10,000 musics spent a fifth of its work on it.
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     engine::log(TAG, "cannot open %s: %s", path.c_str(), sqlite3_errstr(rc));
     return false;
@@ -236,15 +241,21 @@ bool LibraryIndex::exec(const char* sql) const {
 }
 
 void LibraryIndex::removeLeftovers() {
+  // The names only, by readdir: for a library of 10,000 musics, the paths a
+  // directory_iterator makes of every entry were nearly all of an open.
+  std::vector<std::string> leftovers;
+  if (DIR* folder = ::opendir(_libraryFolder.c_str())) {
+    while (const dirent* entry = ::readdir(folder)) {
+      if (std::string_view(entry->d_name).starts_with(STAGING_PREFIX)) leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+  }
   bool found = false;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(_libraryFolder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(STAGING_PREFIX)) continue;
+  for (const std::string& name : leftovers) {
     const pid_t owner = stagingOwner(name);
     if (owner == ::getpid() || isAlive(owner)) continue;  // an import still running
     std::error_code removeError;
-    fs::remove_all(entry.path(), removeError);
+    fs::remove_all(_libraryFolder + name, removeError);
     engine::log(TAG, "removed %s left by an import that did not finish", name.c_str());
     found = true;
   }
@@ -271,14 +282,17 @@ std::string LibraryIndex::folderOf(int32_t id) const { return _libraryFolder + s
 std::vector<library_music_t> LibraryIndex::listMusics() const {
   std::vector<library_music_t> musics;
   if (!_db) return musics;
+  SqlStatement count(_db, "SELECT count(*) FROM musics");
+  if (count.step()) musics.reserve(static_cast<size_t>(count.integer(0)));
   SqlStatement rows(_db, (std::string(MUSIC_COLUMNS) + " ORDER BY id").c_str());
   while (rows.step()) musics.push_back(musicFromRow(rows, _libraryFolder));
-  std::map<int32_t, library_music_t*> byId;
-  for (library_music_t& music : musics) byId[music.id] = &music;
+  // Both in id order: one walk pairs the charts with their musics.
   SqlStatement charts(_db, (std::string(CHART_COLUMNS) + " ORDER BY music_id, difficulty").c_str());
+  auto music = musics.begin();
   while (charts.step()) {
-    auto music = byId.find(static_cast<int32_t>(charts.integer(0)));
-    if (music != byId.end()) music->second->charts.push_back(chartFromRow(charts));
+    const auto id = static_cast<int32_t>(charts.integer(0));
+    while (music != musics.end() && music->id < id) ++music;
+    if (music != musics.end() && music->id == id) music->charts.push_back(chartFromRow(charts));
   }
   return musics;
 }

@@ -24,6 +24,10 @@ music_info_t LocalLibrary::toMusicInfo(const library_music_t& music) {
   info.title = music.title;
   info.title_kana = music.titleReading.empty() ? music.title : music.titleReading;
   info.bpm = music.bpm;
+  info.image_file = music.jacketFile;
+  info.comment = "取り込み元: " + music.sourceName;
+  if (normal) info.comment += "\nNORMAL: " + normal->difficultyName;
+  if (hard) info.comment += "\nHARD: " + hard->difficultyName;
   return info;
 }
 

@@ -25,10 +25,12 @@ class LocalLibrary {
 
   static bool isLocalId(int32_t id) { return id >= FIRST_LOCAL_ID; }
 
-  // The record the browser tree takes. No artist record stands behind it (user_id 0), and
-  // no server asset (the hashes, key and digest stay empty). title_kana is the reading, or
-  // the title itself; new_order is the import time in seconds since 2020, so the newest
-  // import comes first; a music without a hard chart has level_hard 0.
+  // The record the browser tree takes. user_id stays 0 (LocalCatalogue gives it its
+  // artist), and no server asset stands behind it (the hashes, key and digest stay empty):
+  // image_file is the jacket made at import. title_kana is the reading, or the title
+  // itself; new_order is the import time in seconds since 2020, so the newest import comes
+  // first; a music without a hard chart has level_hard 0; the comment says where it came
+  // from and which chart is on each difficulty.
   static music_info_t toMusicInfo(const library_music_t& music);
 
   LibraryIndex& index() { return _index; }

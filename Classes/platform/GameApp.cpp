@@ -3,25 +3,28 @@
 // released sounds, the script), background, foreground and shutdown.
 #include "platform/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "BuildSettings.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "desktop/DesktopBackend.h"
 #include "library/ImportFolderScan.h"
 #include "platform/ContentServer.h"
+#include "platform/DataLocation.h"
 #include "platform/FileUtils.h"
 #include "platform/FirebaseManager.h"
 #include "platform/HttpClient.h"
 #include "platform/NativeBridgeAndroid.h"
 #include "platform/ScriptRunner.h"
 #include "scenes/CommonDialog.h"
+#include "scenes/LibraryImports.h"
 #include "scenes/LogoScene.h"
 #include "scenes/ResultScene.h"
 #include "scenes/SelectScene.h"
@@ -39,15 +42,6 @@
 #include "ui/Button.h"
 
 namespace {
-
-// Resource roots: the hand-written files of the source tree, then the generated ones of the build.
-std::vector<std::string> resourceRoots() {
-  std::vector<std::string> roots;
-  for (const char* root : {build_settings::SOURCE_RESOURCES_DIR, build_settings::BUILD_RESOURCES_DIR}) {
-    if (*root && std::filesystem::is_directory(root)) roots.emplace_back(root);
-  }
-  return roots;
-}
 
 // A whole number in [low, high]; false for anything else.
 bool parseInt(const std::string& text, long low, long high, int* out) {
@@ -73,6 +67,7 @@ constexpr const char* kPlayFailedTitle = "プレイ";
 constexpr const char* kPlayFailedMessage =
     "楽曲データを読み込めませんでした。\n通信環境をご確認のうえ、もう一度お試しください。";
 constexpr const char* kNoDifficultyMessage = "この楽曲にはこの難易度の譜面がありません。\n別の難易度をお選びください。";
+constexpr const char* kLocalFilesMessage = "取り込んだ楽曲のファイルが見つからないか、壊れています。\nもう一度取り込んでください。";
 
 }  // namespace
 
@@ -81,12 +76,18 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() { shutdown(); }
 
 void GameApp::registerOptions(engine::CommandLine& commandLine) {
+  using engine::CommandLine;
+  commandLine.setDefaultContentDir(DataLocation::contentDir());
   engine::DesktopBackend::addOptions(commandLine);
   commandLine.addOption("script", "FILE", "act the input script FILE on the game (see docs/scripting.md)");
-  commandLine.addOption("music", "ID", "play this music at once (with --headless: print its result and exit)");
-  commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard");
+  commandLine.addOption("music", "ID", "play this music at once, print its result and exit (headless too)",
+                        {CommandLine::wholeNumber(0, 2147483647L).accepts, "a music id (a whole number)"});
+  commandLine.addOption("difficulty", "1|2", "difficulty of --music: 1 normal (default), 2 hard",
+                        {CommandLine::wholeNumber(1, 2).accepts, "1 or 2"});
   commandLine.addOption("autoplay", "", "the game presses every note itself");
-  commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds");
+  commandLine.addOption("offset-autoplay", "MS", "shift every autoplay touch by MS milliseconds",
+                        CommandLine::wholeNumber(-10000, 10000));
+  commandLine.addOption("verbose", "", "print the log's trace lines here too (they always go to korumeli.log)");
 }
 
 // A window always; headless runs draw only when something looks at the frames,
@@ -101,11 +102,20 @@ bool GameApp::applicationDidFinishLaunching() {
   // The application has already given --data-dir and --ca-file to the files and the HTTP client.
   const engine::AppOptions& options = getOptions();
   engine::Director* director = engine::Director::getInstance();
+  engine::setLogVerbose(options.hasGameOption("verbose"));
+  NativeBridgeAndroid::startLogFile();
   setupFiles();
-  // New sets dropped into the data directory's import folder come in off the main thread.
+  // New sets dropped into the data directory's import folder come in off the main thread,
+  // and show in the browser once they are in.
+  _imports = std::make_unique<LibraryImports>();
   _importScan = std::make_unique<library::ImportFolderScan>();
-  _importScan->start(engine::FileUtils::getInstance()->getWritablePath());
-  // 1. The view: the window named "korumeli", or the offscreen surface.
+  _importScan->start(engine::FileUtils::getInstance()->getWritablePath(), [this](const library::import_summary_t& done) {
+    if (done.importedCharts == 0) return;
+    engine::Scheduler::performFunctionInMainThread([this] {
+      if (_imports) _imports->libraryChanged();
+    });
+  });
+  // 1. The view: the window titled "Korumeli", or the offscreen surface.
   if (wantsView()) {
     if (!_engine->startView(*this, options)) {
       std::fprintf(stderr, "korumeli: no window and no offscreen surface could be made, or a bad --screenshot\n");
@@ -113,6 +123,7 @@ bool GameApp::applicationDidFinishLaunching() {
       return false;
     }
     placeRestingLaneKeys(_engine->view()->input());
+    _engine->view()->input().setDropSink([this](const std::vector<std::string>& paths) { _imports->drop(paths); });
   }
   // 2. Frame interval.
   director->setAnimationInterval(1.0 / 60.0);
@@ -135,7 +146,8 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::setupFiles() {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   files->createDirectory(files->getWritablePath());
-  std::vector<std::string> roots = resourceRoots();
+  std::vector<std::string> roots = DataLocation::resourceRoots();
+  for (const std::string& root : roots) NativeBridgeAndroid::log("DATA: resources from %s", root.c_str());
   for (const std::string& root : roots) files->addSearchPath(root);
   // Layouts name their parts relative to "res"; the shared pictures are also asked for by their bare names.
   for (const std::string& root : roots) files->addSearchPath(root + "/res");
@@ -206,8 +218,6 @@ bool GameApp::startHeadlessPlay() {
   } else if (options.hasGameOption("offset-autoplay") &&
              !parseInt(options.getGameOption("offset-autoplay"), -10000, 10000, &play.autoplayOffsetMs)) {
     reason = "--offset-autoplay needs milliseconds from -10000 to 10000";
-  } else if (!options.headless) {
-    reason = "--music plays headless only; in a window, start the game and choose the music";
   }
   if (!reason.empty()) {
     std::printf("error %s\n", reason.c_str());
@@ -231,9 +241,15 @@ void GameApp::installPlayEnvironment() {
                                                                    : SelectSceneFactory::createScene());
   };
   auto refuse = [](const std::string& reason) {
-    // A package that opened but lacks the chosen difficulty: the connection is not to blame.
-    const char* message =
-        reason == MusicGameData::NO_CHART_FOR_DIFFICULTY ? kNoDifficultyMessage : kPlayFailedMessage;
+    // A package that opened but lacks the chosen difficulty, or a local music's files: the
+    // connection is not to blame. For the files the reason names the one at fault.
+    std::string message = kPlayFailedMessage;
+    if (reason == MusicGameData::NO_CHART_FOR_DIFFICULTY) {
+      message = kNoDifficultyMessage;
+    } else if (const std::string_view local = MusicGameData::LOCAL_FILES_UNUSABLE; reason.starts_with(local)) {
+      const size_t detail = std::min(reason.size(), local.size() + 2);  // after ": "
+      message = std::string(kLocalFilesMessage) + "\n(" + reason.substr(detail) + ")";
+    }
     NativeBridgeAndroid::log("PLAY: cannot start: %s", reason.c_str());
     // After the scene change that may still be pending, so the dialog lands on the screen shown.
     engine::Scheduler::performFunctionInMainThread([message] {
@@ -275,6 +291,7 @@ void GameApp::frameWork() {
   }
   // The sources the audio thread let go of are freed here, outside its blocks.
   sound::SoundNodePool::getInstance()->freeSweptNodes();
+  if (_imports) _imports->step();
   if (_script) _script->step();
 }
 
@@ -299,6 +316,7 @@ int GameApp::finishRun() {
 
 void GameApp::shutdown() {
   _importScan.reset();  // waits for the set it is on
+  _imports.reset();     // the same for a drop's import
   _play.reset();
   GameScene::setEnvironment(nullptr);
   SelectScene::setPlaySceneFactory(nullptr);

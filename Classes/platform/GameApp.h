@@ -1,13 +1,15 @@
 // GameApp.h: the game's application. At launch: the view, the frame interval,
-// the search paths (and the look into the library's import folder), the ad and
+// the search paths (and the look into the library's import folder; files dropped
+// onto the window are imported too), the ad and
 // analytics service, the design resolution, the sound engine, the common sound
 // effects, the button sound, and the first
-// screen: the logo, or with --music the play of that music at once (headless:
-// its result line, then the end of the run). The sound and the frame loop stop
+// screen: the logo, or with --music the play of that music at once (in a window
+// or headless: its result line, then the end of the run). The sound and the frame loop stop
 // in the background and start again in the foreground. Main thread only.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "desktop/EngineContext.h"
 #include "platform/Application.h"
@@ -15,6 +17,7 @@
 
 class GamePlayEnvironment;
 class HeadlessPlay;
+class LibraryImports;
 class ScriptRunner;
 namespace library {
 class ImportFolderScan;
@@ -25,8 +28,10 @@ class GameApp : public engine::Application {
   GameApp();
   ~GameApp() override;
 
-  // --script FILE, the view's --screenshot, and --music ID, --difficulty 1|2,
-  // --autoplay, --offset-autoplay MS.
+  // --script FILE, the view's --screenshot, --music ID, --difficulty 1|2, --autoplay,
+  // --offset-autoplay MS and --verbose, and the demo tree the content address defaults
+  // to (the installed one, or the build's). Values are checked as they are parsed,
+  // before anything starts, so a bad command line creates nothing.
   static void registerOptions(engine::CommandLine& commandLine);
   // The effects every screen shares ("point", "rank", "clear", "button") and the
   // click sound every button made afterwards carries. Needs the sound engine started.
@@ -59,6 +64,7 @@ class GameApp : public engine::Application {
   std::unique_ptr<engine::EngineContext> _engine = std::make_unique<engine::EngineContext>();
   std::unique_ptr<ScriptRunner> _script;
   std::unique_ptr<library::ImportFolderScan> _importScan;  // the data directory's "import/", at launch
+  std::unique_ptr<LibraryImports> _imports;                // dropped files, and what the scan brought
   std::unique_ptr<HeadlessPlay> _play;
   std::shared_ptr<GamePlayEnvironment> _environment;
   int _exitCode = 0;

@@ -66,10 +66,12 @@ class Common {
   // ---- widget helpers. Each works on the node it is given and its named children;
   // a null node does nothing.
 
-  // "imgThumbnail": the jacket, else the artist picture, else "resources/img_music.png".
+  // "imgThumbnail": the jacket (a local music's picture file, else the asset), else the
+  // artist picture, else "resources/img_music.png".
   // Nothing when the music or its artist is unknown.
   static void setupThumbnailMusic(engine::Node* node, int musicId);
-  // "imgThumbnail": the artist picture, or "img_music.png" without one. Unknown artist: nothing.
+  // "imgThumbnail": the artist picture (a local artist's is drawn on first use), or
+  // "img_music.png" without one. Unknown artist: nothing.
   static void setupThumbnailArtist(engine::Node* node, int artistId);
   static void setupThumbnailFolder(engine::Node* node);  // "imgThumbnail" = "img_folder.png"
   static void setBpm(engine::Node* node, const std::string& bpm);  // "txtBpm"
@@ -107,6 +109,12 @@ class Common {
   // once on the press, once more after ADJUST_HOLD_DELAY, then every ADJUST_REPEAT_INTERVAL
   // until the press ends. The callback hears every touch event of both buttons.
   static void setupAdjustment(engine::Node* node, int initial, int minimum, int maximum, AdjustCallback callback);
+  // Big moves for a wide range: a horizontal drag on the value ("valueBg", else "txtValue")
+  // moves it one step per ADJUST_DRAG_UNITS_PER_STEP design units from where the press
+  // began, within minimum..maximum. The drag area is a widget "dragValue" over the value
+  // that keeps its touch from the scroll view around it; a second call reuses it. The
+  // callback hears every touch event of the drag.
+  static void setupAdjustmentDrag(engine::Node* node, int minimum, int maximum, AdjustCallback callback = nullptr);
   static int getAdjustmentValue(engine::Node* node);  // 0 when "txtValue" does not start with a number
   static void setAdjustmentValue(engine::Node* node, int value);
 
@@ -120,6 +128,8 @@ class Common {
   static constexpr float MUSIC_TITLE_WIDTH = 500.0f;
   static constexpr float ADJUST_HOLD_DELAY = 0.5f;       // seconds from the press to the first repeat
   static constexpr float ADJUST_REPEAT_INTERVAL = 0.032f;  // seconds between repeats
+  static constexpr float ADJUST_DRAG_UNITS_PER_STEP = 2.0f;
+  static constexpr const char* ADJUST_DRAG_AREA = "dragValue";
   static constexpr const char* ADJUST_BEGIN_KEY = "begin";
   static constexpr const char* ADJUST_REPEAT_KEY = "repeat";
 };

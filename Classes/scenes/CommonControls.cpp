@@ -7,7 +7,9 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -85,6 +87,36 @@ void Common::setupAdjustment(engine::Node* node, int initial, int minimum, int m
   wireAdjustButton(node, "btnPlus", +1, minimum, maximum, callback);
   wireAdjustButton(node, "btnMinus", -1, minimum, maximum, callback);
   setAdjustmentValue(node, initial);
+}
+
+void Common::setupAdjustmentDrag(engine::Node* node, int minimum, int maximum, AdjustCallback callback) {
+  if (!node) return;
+  auto* area = node->getChildByName<engine::Widget>(ADJUST_DRAG_AREA);
+  if (!area) {
+    engine::Node* value = node->getChildByName("valueBg");
+    if (!value) value = valueText(node);
+    if (!value) return;
+    area = engine::Widget::create();
+    area->setName(ADJUST_DRAG_AREA);
+    area->setAnchorPoint(value->getAnchorPoint());
+    area->setPosition(value->getPosition());
+    area->setContentSize(value->getContentSize());
+    area->setTouchEnabled(true);
+    area->setPropagateTouchEvents(false);  // a sideways drag is not a scroll of the list
+    node->addChild(area);
+  }
+  auto start = std::make_shared<int>(0);
+  using Type = engine::Widget::TouchEventType;
+  area->addTouchEventListener([node, area, start, minimum, maximum, callback](engine::Ref*, Type type) {
+    if (type == Type::BEGAN) {
+      *start = getAdjustmentValue(node);
+    } else if (type == Type::MOVED) {
+      const float dx = area->getTouchMovePosition().x - area->getTouchBeganPosition().x;
+      const int steps = static_cast<int>(std::lround(dx / ADJUST_DRAG_UNITS_PER_STEP));
+      setAdjustmentValue(node, std::clamp(*start + steps, minimum, maximum));
+    }
+    if (callback) callback(node, type);
+  });
 }
 
 int Common::getAdjustmentValue(engine::Node* node) {

@@ -5,11 +5,13 @@
 #include "base/Sprite.h"
 #include "data/ArtistInfo.h"
 #include "data/MusicInfo.h"
+#include "library/LocalCatalogue.h"
 #include "platform/Utils.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 
 #include <array>
+#include <filesystem>
 
 namespace {
 
@@ -56,8 +58,13 @@ void Common::setupThumbnailMusic(engine::Node* node, int musicId) {
   const artist_info_t* artist = ArtistInfo::getInstance()->getInfo(music->user_id);
   if (!artist) return;
   std::string picture = "resources/img_music.png";
-  if (!music->hash_image.empty()) {
+  std::error_code ec;
+  if (!music->image_file.empty() && std::filesystem::is_regular_file(music->image_file, ec)) {
+    picture = music->image_file;  // a local music's jacket
+  } else if (!music->hash_image.empty()) {
     picture = assetImage("music-image/", music->hash_image);
+  } else if (const std::string local = library::LocalCatalogue::artistPicture(*artist); !local.empty()) {
+    picture = local;
   } else if (!artist->hash_image.empty()) {
     picture = assetImage("artist-image/", artist->hash_image);
   }
@@ -67,7 +74,10 @@ void Common::setupThumbnailMusic(engine::Node* node, int musicId) {
 void Common::setupThumbnailArtist(engine::Node* node, int artistId) {
   const artist_info_t* artist = ArtistInfo::getInstance()->getInfo(artistId);
   if (!node || !artist) return;
-  std::string picture = artist->hash_image.empty() ? "img_music.png" : assetImage("artist-image/", artist->hash_image);
+  std::string picture = library::LocalCatalogue::artistPicture(*artist);  // a local artist's, drawn once
+  if (picture.empty()) {
+    picture = artist->hash_image.empty() ? "img_music.png" : assetImage("artist-image/", artist->hash_image);
+  }
   showPicture(node->getChildByName("imgThumbnail"), picture);
 }
 

@@ -9,6 +9,7 @@
 #include "input/TouchDispatcher.h"
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
+#include "scenes/CalibrationScene.h"
 #include "scenes/GameConfigs.h"
 #include "scenes/Common.h"
 #include "sound/Sound.h"
@@ -79,6 +80,8 @@ bool ConfigScene::init() {
 
 void ConfigScene::addSoundNotice() {
   if (!sound::Sound::getInstance()->isOutputUnavailable()) return;
+  // Tapping along needs the click; the notice takes the button's place.
+  if (engine::Node* calibrate = _layout->getChildByName(CALIBRATE_BUTTON)) calibrate->setVisible(false);
   engine::Text* notice = engine::Text::create(SOUND_NOTICE_TEXT, "", 14.0f);
   if (!notice) return;
   notice->setName(SOUND_NOTICE);
@@ -149,6 +152,8 @@ void ConfigScene::buildGameRows() {
       case game_config_t::ADJUSTMENT:
         Common::setupAdjustment(row->getChildByName("adjustment"), std::clamp(value, config.min, config.max),
                                        config.min, config.max, nullptr);
+        if (config.max - config.min > DRAG_RANGE_FROM)
+          Common::setupAdjustmentDrag(row->getChildByName("adjustment"), config.min, config.max);
         break;
       case game_config_t::SELECTER:
         Common::setupSelector(row->getChildByName("selecter"), value, config.selector->getOptions(), nullptr);
@@ -167,6 +172,7 @@ void ConfigScene::wireButtons() {
   onClick("btnSkin", [this] { showSkinTab(); });
   onClick("btnReset", [this] { resetAllParams(); });
   onClick("btnBack", [this] { back(); });
+  onClick(CALIBRATE_BUTTON, [this] { openCalibration(); });
   engine::KeyboardListener* keys = engine::KeyboardListener::create();
   keys->onKeyPressed = [this](engine::KeyCode key) {
     if (key == engine::KeyCode::Back) back();
@@ -223,6 +229,26 @@ void ConfigScene::saveAllParams() {
         break;
     }
   }
+}
+
+// The calibration starts from what the rows show now and, when it applies a value,
+// puts it into its row too: Back stores the rows, so they must agree.
+void ConfigScene::openCalibration() {
+  CalibrationScene::values_t values;
+  values.judgeTiming = rowValue(PlayerSettings::JUDGE_TIMING);
+  values.judgeOffset = rowValue(PlayerSettings::JUDGE_OFFSET);
+  values.visualOffset = rowValue(PlayerSettings::VISUAL_OFFSET);
+  auto applied = [this](const char* key, int value) {
+    if (engine::Node* row = findRow(key)) Common::setAdjustmentValue(row->getChildByName("adjustment"), value);
+  };
+  if (engine::Scene* scene = CalibrationScene::createScene(values, applied))
+    engine::Director::getInstance()->pushScene(scene);
+}
+
+int ConfigScene::rowValue(const char* key) const {
+  engine::Node* row = findRow(key);
+  return row ? Common::getAdjustmentValue(row->getChildByName("adjustment"))
+             : PlayerSettings::getInstance()->getClampedParam(key);
 }
 
 void ConfigScene::back() {

@@ -1,6 +1,7 @@
 // ConfigScene.h: the settings screen, pushed over the music select screen. The game
 // tab edits the play options (stored only by the back button); the skin tab chooses a
-// theme or one part per skin part type (stored at each tap). Without a working
+// theme or one part per skin part type (stored at each tap). The header's calibration
+// button pushes the calibration screen. Without a working
 // audio output a short notice in the header says the game runs silently. Main thread only.
 #pragma once
 
@@ -30,6 +31,7 @@ class ConfigScene : public engine::Layer {
   void saveAllParams();  // every game-tab row into the settings store
   void resetAllParams();  // every game-tab row to its default, nothing stored
   void back();            // saves, then pops this screen
+  void openCalibration();  // pushes the calibration screen over this one
   void showGameTab();
   void showSkinTab();
   void selectPartsType(const std::string& type);  // one of PARTS_TYPES
@@ -56,6 +58,8 @@ class ConfigScene : public engine::Layer {
   // Shown in the header when the sound engine found no working audio output.
   static constexpr const char* SOUND_NOTICE = "txtSoundNotice";
   static constexpr const char* SOUND_NOTICE_TEXT = "サウンド出力を利用できません\n音なしで動作しています";
+  static constexpr const char* CALIBRATE_BUTTON = "btnCalibrate";  // hidden without an audio output
+  static constexpr int DRAG_RANGE_FROM = 100;  // adjusters with more steps than this also take a drag
 
  private:
   ConfigScene() = default;
@@ -65,6 +69,7 @@ class ConfigScene : public engine::Layer {
   void wireButtons();
   void addSoundNotice();
   engine::Node* findRow(const char* key) const;
+  int rowValue(const char* key) const;  // what an adjuster row shows; the stored value without the row
   void showThemes();
   void showParts(const std::string& type);
   engine::Node* poolNode(std::vector<engine::RefPtr<engine::Node>>& pool, size_t index, const char* layout);

@@ -42,5 +42,8 @@ std::array<game_config_t, GAME_CONFIG_COUNT> game_configs = {{
     {PS::VISIBLE_TITLE, K::CHECK, 0, 1, "曲名・アーティスト名表示", nullptr},
     {PS::FULLSCREEN, K::CHECK, 0, 1, "ゲーム中 全画面表示", nullptr},
     {PS::AUTO_VOLUME, K::CHECK, 0, 1, "自動音量調節", nullptr},
+    {PS::JUDGE_OFFSET, K::ADJUSTMENT, PS::OFFSET_MIN, PS::OFFSET_MAX, "判定タイミング (ms)", nullptr},
+    {PS::VISUAL_OFFSET, K::ADJUSTMENT, PS::OFFSET_MIN, PS::OFFSET_MAX, "ノーツ表示タイミング (ms)", nullptr},
+    {PS::HIT_ERROR_METER, K::CHECK, 0, 1, "判定ズレメーター表示", nullptr},
     {PS::INPUT_TIMING, K::SELECTER, 0, 1, "入力タイミング", inputTimingChoices()},
 }};

@@ -1,5 +1,6 @@
 // GameConfigs.h: the rows of the settings screen's game tab, in the order shown:
-// the settings key, the control kind, the edited range and the label of each.
+// the settings key, the control kind, the edited range and the label of each. New
+// options go at the end: the first 21 keep their places.
 #pragma once
 
 #include "scenes/Selector.h"
@@ -17,5 +18,5 @@ struct game_config_t {
   std::shared_ptr<Selector> selector;  // SELECTER rows: their options, filled by the settings screen
 };
 
-constexpr size_t GAME_CONFIG_COUNT = 22;
+constexpr size_t GAME_CONFIG_COUNT = 25;
 extern std::array<game_config_t, GAME_CONFIG_COUNT> game_configs;

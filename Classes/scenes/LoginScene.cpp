@@ -9,6 +9,7 @@
 #include "data/CatalogueReader.h"
 #include "data/MusicInfo.h"
 #include "data/MusicNode.h"
+#include "library/LocalCatalogue.h"
 #include "platform/AssetsManager.h"
 #include "platform/ContentServer.h"
 #include "platform/NativeBridgeAndroid.h"
@@ -67,6 +68,8 @@ void LoginScene::onGameData(const std::string& text) {
   // A catalogue without music still opens the select screen (empty folders), from which
   // the settings and the other screen can be reached.
   if (MusicInfo::getInstance()->getInfoList().empty()) NativeBridgeAndroid::log("SYNC: the catalogue lists no music");
+  // The library's musics join the server's before the tree is built; they have no assets to fetch.
+  library::LocalCatalogue::getInstance()->join();
   MusicNode::setup();
   _queue = buildDownloadQueue();
   _total = _queue.size();

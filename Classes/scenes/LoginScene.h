@@ -1,7 +1,8 @@
 // LoginScene.h: the loading screen between the title and the select screen. It
 // fetches the catalogue, builds the catalogue and the browser tree, then downloads
 // the artist pictures, jackets and previews the device lacks, one at a time, with
-// a progress bar, and opens the select screen. A catalogue that cannot be had
+// a progress bar, and opens the select screen. The local library's musics join the
+// catalogue before the tree is built. A catalogue that cannot be had
 // (failed request, empty answer, a body that does not parse) gets a dialog with a
 // retry; one that parses but lists no music opens the select screen with empty folders.
 // Game thread only.

@@ -5,10 +5,14 @@
 #include "data/FavoriteMusic.h"
 #include "data/MusicInfo.h"
 #include "data/PlayerData.h"
+#include "data/PlayerSettings.h"
 #include "layout/Timeline.h"
+#include "library/LocalCatalogue.h"
 #include "platform/UrlOpener.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
+#include "scenes/CommonDialog.h"
+#include "scenes/LibraryRefresh.h"
 #include "scenes/SelectScene.h"
 #include "scenes/SelectSceneController.h"
 #include "scenes/game/PlayData.h"
@@ -79,6 +83,9 @@ void MusicInformation::open(int musicId) {
   setLimitedText(_detail, "txtArtistNormal", music ? music->artist_name : "", TITLE_LIMIT_WIDTH);
   setLimitedText(_detail, "txtTitleNormal", music ? music->title : "", TITLE_LIMIT_WIDTH);
   if (engine::Node* badge = _detail->getChildByName("new")) badge->setVisible(false);
+  const bool local = library::LocalLibrary::isLocalId(musicId);
+  if (engine::Node* tag = _detail->getChildByName("local")) tag->setVisible(local);
+  if (engine::Node* remove = _detail->getChildByName("btnRemove")) remove->setVisible(local);
   Common::setupThumbnailMusic(_detail->getChildByName("image"), musicId);
   if (auto* fav = _detail->getChildByName<engine::CheckBox>("fav")) {
     fav->setSelected(FavoriteMusic::getInstance()->isFavoriteMusic(musicId));
@@ -87,8 +94,25 @@ void MusicInformation::open(int musicId) {
     });
   }
   wireButtons();
+  setupMusicOffset();
   updatePlayResult(musicId);
   updateUI();
+}
+
+// The music's own offset, stored when a press or drag of its adjuster ends (as the
+// favourite mark, at once: the panel has no save step).
+void MusicInformation::setupMusicOffset() {
+  engine::Node* adjustment = _detail->getChildByName(MUSIC_OFFSET);
+  if (!adjustment) return;
+  const int musicId = _musicId;
+  using Type = engine::Widget::TouchEventType;
+  auto store = [musicId](engine::Node* node, Type type) {
+    if (type == Type::ENDED || type == Type::CANCELLED)
+      PlayerSettings::getInstance()->setMusicOffset(musicId, Common::getAdjustmentValue(node));
+  };
+  Common::setupAdjustment(adjustment, PlayerSettings::getInstance()->getMusicOffset(musicId), PlayerSettings::OFFSET_MIN,
+                          PlayerSettings::OFFSET_MAX, store);
+  Common::setupAdjustmentDrag(adjustment, PlayerSettings::OFFSET_MIN, PlayerSettings::OFFSET_MAX, store);
 }
 
 void MusicInformation::wireButtons() {
@@ -116,6 +140,24 @@ void MusicInformation::wireButtons() {
   onClick(_detail, "btnPlay", [this] {
     if (_scene) _scene->onPlayButton();
   });
+  onClick(_detail, "btnRemove", [this, musicId] { confirmRemove(musicId); });
+}
+
+void MusicInformation::confirmRemove(int musicId) {
+  const music_info_t* music = MusicInfo::getInstance()->getInfo(musicId);
+  const std::string question = "「" + (music ? music->title : std::string()) + "」" + REMOVE_QUESTION;
+  CommonDialog::open(_scene, CommonDialog::DOUBLE, REMOVE_TITLE, question, [this, musicId](CommonDialog::RESULT result) {
+    if (result == CommonDialog::BUTTON_01) removeMusic(musicId);
+  });
+}
+
+void MusicInformation::removeMusic(int musicId) {
+  if (!library::LocalCatalogue::getInstance()->remove(musicId)) {
+    CommonDialog::open(_scene, CommonDialog::SINGLE, REMOVE_TITLE, REMOVE_FAILED, nullptr);
+    return;
+  }
+  close();
+  LibraryRefresh::apply();  // the lists show the tree without it
 }
 
 void MusicInformation::updateUI() {

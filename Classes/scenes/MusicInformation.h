@@ -1,7 +1,9 @@
 // MusicInformation.h: the detail panel of the music select screen: title, artist,
 // picture, favourite mark, best rank and score of the chosen difficulty, level and
-// tempo, the difficulty switch, the introduction pop-over and the play button. The
-// panel is part of the select screen's layout; this node only drives it.
+// tempo, the music's own timing offset, the difficulty switch, the introduction pop-over
+// and the play button; for a music of the local library its "local" tag and a remove
+// button, which asks first. The panel is part of the select screen's layout; this node
+// only drives it.
 // Main thread only.
 #pragma once
 
@@ -43,10 +45,18 @@ class MusicInformation : public engine::Node {
   static constexpr const char* POPOVER_LAYOUT = "res/select/popover.csb";
   static constexpr const char* DIFFICULTY_LAYOUT = "res/select/difficulty.csb";
   static constexpr float TITLE_LIMIT_WIDTH = 500.0f;
+  static constexpr const char* MUSIC_OFFSET = "musicOffset";  // the adjuster of the music's own offset
+  static constexpr const char* REMOVE_TITLE = "楽曲の削除";
+  static constexpr const char* REMOVE_QUESTION =
+      "をライブラリから削除しますか？\nスコアとお気に入りは残り、同じ譜面を取り込むと戻ります。";
+  static constexpr const char* REMOVE_FAILED = "楽曲を削除できませんでした。";
 
  private:
   MusicInformation() = default;
   void wireButtons();
+  void setupMusicOffset();
+  void confirmRemove(int musicId);  // the dialog; "はい" removes
+  void removeMusic(int musicId);
 
   SelectScene* _scene = nullptr;
   int _musicId = -1;

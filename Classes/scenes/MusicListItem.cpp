@@ -5,6 +5,7 @@
 #include "data/FavoriteMusic.h"
 #include "data/MusicInfo.h"
 #include "data/PlayerData.h"
+#include "library/LocalLibrary.h"
 #include "platform/GameApp.h"
 #include "platform/Utils.h"
 #include "scenes/Common.h"
@@ -146,6 +147,7 @@ void MusicListItem::setupForMusic(engine::Node* part, int musicId) {
   if (engine::Node* mark = part->getChildByPath("ic_comp_fullcombo/hard")) mark->setVisible(hard.combo_grade != 0);
   Common::setDifficulty(part->getChildByPath("diff/normal"), music->level_normal);
   Common::setDifficulty(part->getChildByPath("diff/hard"), music->level_hard);
+  if (engine::Node* tag = part->getChildByName("local")) tag->setVisible(library::LocalLibrary::isLocalId(musicId));
 }
 
 void MusicListItem::setupForArtist(engine::Node* part, int artistId) {

@@ -1,6 +1,7 @@
 // MusicListItem.h: one row of a music list: the browser node it shows (a music, an
 // artist or a folder) and, while the row is near the visible band, a borrowed row view
-// filled with that node's texts, pictures, levels, ranks and favourite mark.
+// filled with that node's texts, pictures, levels, ranks, favourite mark and, for a
+// music of the local library, its "local" tag.
 // Main thread only.
 #pragma once
 

@@ -19,6 +19,7 @@
 #include "render/Renderer.h"
 #include "scenes/Common.h"
 #include "scenes/CommonDialog.h"
+#include "scenes/ResultTimingPanel.h"
 #include "scenes/ScoreIncrementer.h"
 #include "scenes/SelectSceneFactory.h"
 #include "scenes/game/PlayData.h"
@@ -89,6 +90,9 @@ bool ResultScene::init() {
   if (_nodes["front"]) _nodes["front"]->setVisible(false);
 
   fillTexts();
+  // An autoplay's taps are the game's own: nothing to learn about the player's timing.
+  ResultTimingPanel::setup(findByName(top, ResultTimingPanel::PANEL), PlayData::getInstance()->getHits(),
+                           PlayData::getInstance()->getMusicId(), !PlayData::getInstance()->isAutoPlay());
   setupAnimations();
   if (own) own->gotoFrameAndPause(0);
 

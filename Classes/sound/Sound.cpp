@@ -43,7 +43,7 @@ int Sound::initialize(const sound_info_t* format, E_SOUND_DEVICE device) {
   int result = _device->initialize(&_format);
   _outputUnavailable = result != 0;
   if (_outputUnavailable) {
-    // The device logged why. The game is timed by the mixed blocks, so something
+    // The device logged why (in the log file). The game is timed by the mixed blocks, so something
     // must still render them in real time or no play ever moves.
     engine::log("SOUND", "sound output unavailable: the game runs silently");
     _device = makeDevice(E_SOUND_DEVICE_SILENT);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "sound/AlsaMessages.h"
 
 namespace sound {
 
@@ -14,8 +15,9 @@ SoundDeviceSDL::~SoundDeviceSDL() { finalize(); }
 
 int SoundDeviceSDL::initialize(const sound_info_t* format) {
   finalize();
+  AlsaMessages::routeToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::log("SOUND", "no audio output (SDL: %s); sound stays silent", SDL_GetError());
+    engine::trace("SOUND", "no audio output (SDL: %s); sound stays silent", SDL_GetError());
     return -1;
   }
   _subsystemStarted = true;
@@ -31,7 +33,7 @@ int SoundDeviceSDL::initialize(const sound_info_t* format) {
   _blockOffset = 0;
   _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (_device == 0) {
-    engine::log("SOUND", "no audio output (SDL: %s); sound stays silent", SDL_GetError());
+    engine::trace("SOUND", "no audio output (SDL: %s); sound stays silent", SDL_GetError());
     finalize();
     return -1;
   }

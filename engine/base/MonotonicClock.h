@@ -13,4 +13,9 @@ inline int64_t monotonicNs() {
       .count();
 }
 
+// Whole ms from stampNs to nowNs, rounded; a stamp after now is 0 ms old.
+inline int64_t msSince(int64_t stampNs, int64_t nowNs) {
+  return nowNs > stampNs ? (nowNs - stampNs + 500'000) / 1'000'000 : 0;
+}
+
 }  // namespace engine

@@ -80,9 +80,33 @@ bool DesktopInput::translate(const SDL_Event& event) {
       _wheelSink(mouseToDesign(x, y), dy);
       return true;
     }
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: return handleDrop(event);
     case SDL_QUIT: action(InputAction::Quit); return true;
     default: return false;
   }
+}
+
+bool DesktopInput::handleDrop(const SDL_Event& event) {
+  if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+    if (event.drop.file) {
+      if (event.type == SDL_DROPFILE) _dropped.emplace_back(event.drop.file);
+      SDL_free(event.drop.file);
+    }
+    if (_dropping) return true;
+  } else if (event.type == SDL_DROPBEGIN) {
+    _dropping = true;
+    _dropped.clear();
+    return true;
+  }
+  // SDL_DROPCOMPLETE, or a file outside a begin and complete pair.
+  _dropping = false;
+  std::vector<std::string> paths;
+  paths.swap(_dropped);
+  if (_dropSink && !paths.empty()) _dropSink(paths);
+  return true;
 }
 
 bool DesktopInput::handleMouse(const SDL_Event& event) {

@@ -5,6 +5,7 @@
 // is judged exactly like touch play. Escape (and the Android back key) is the
 // back action; minimising or losing the focus sends the game to the background
 // (cancelling every touch held) and coming back brings it to the foreground.
+// Files dropped onto the window go to the drop sink, one call per drop.
 // Every touch carries the stamp of the SDL event it came from (see EventSampler).
 // Main thread only.
 #pragma once
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "desktop/LaneKeys.h"
 #include "input/Touch.h"
@@ -40,6 +42,7 @@ class DesktopInput {
   using ActionSink = std::function<void(InputAction)>;
   using TextSink = std::function<void(TextEdit, const std::string&)>;  // Insert carries UTF-8 text
   using WheelSink = std::function<void(Point2 at, float dy)>;           // design point under the mouse
+  using DropSink = std::function<void(const std::vector<std::string>& paths)>;  // in the order dropped
 
   DesktopInput();
 
@@ -47,6 +50,9 @@ class DesktopInput {
   void setActionSink(ActionSink sink) { _actionSink = std::move(sink); }
   void setTextSink(TextSink sink) { _textSink = std::move(sink); }
   void setWheelSink(WheelSink sink) { _wheelSink = std::move(sink); }
+  // The files of one drop (SDL_DROPBEGIN .. SDL_DROPCOMPLETE) together; a file dropped
+  // outside such a pair comes alone. Without a sink drops are let go.
+  void setDropSink(DropSink sink) { _dropSink = std::move(sink); }
 
   // Sends touches, Back (as a key press and release), typed text, Backspace,
   // Enter and the wheel to the dispatcher, and lets its focused text field
@@ -79,6 +85,7 @@ class DesktopInput {
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
   bool handleWindow(const SDL_Event& event);
+  bool handleDrop(const SDL_Event& event);  // frees the event's file name, as SDL asks
   void emit(TouchPhase phase, int id, Point2 at);
   void action(InputAction a);
   Point2 mouseToDesign(int x, int y) const;
@@ -88,6 +95,9 @@ class DesktopInput {
   ActionSink _actionSink;
   TextSink _textSink;
   WheelSink _wheelSink;
+  DropSink _dropSink;
+  std::vector<std::string> _dropped;  // the files of the drop under way
+  bool _dropping = false;             // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
   Viewport _viewport;
   float _windowScaleX = 1.0f, _windowScaleY = 1.0f;  // output pixels per window unit
   LaneKeys::Keys _laneKeys;

@@ -33,7 +33,7 @@ bool parseCount(const std::string& value, long max, int* out) {
 
 }  // namespace
 
-CommandLine::CommandLine() {
+CommandLine::CommandLine() : _defaultContentDir(build_settings::BUILD_CONTENT_DIR) {
   _options = {
       {"help", "", "list the options and exit", true},
       {"version", "", "print the version and exit", true},
@@ -48,12 +48,22 @@ CommandLine::CommandLine() {
   };
 }
 
+CommandLine::ValueCheck CommandLine::wholeNumber(long low, long high) {
+  auto accepts = [low, high](const std::string& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    return !value.empty() && *end == '\0' && errno == 0 && n >= low && n <= high;
+  };
+  return {accepts, "a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+}
+
 bool CommandLine::addOption(const std::string& name, const std::string& valueName,
-                            const std::string& help) {
+                            const std::string& help, ValueCheck check) {
   if (name.empty() || name.front() == '-' || name.find('=') != std::string::npos || find(name)) {
     return false;
   }
-  _options.push_back({name, valueName, help, false});
+  _options.push_back({name, valueName, help, false, std::move(check)});
   return true;
 }
 
@@ -64,11 +74,9 @@ const CommandLine::Option* CommandLine::find(const std::string& name) const {
   return nullptr;
 }
 
-void CommandLine::applyEnvironment(const Environment& env, AppOptions& out) {
+void CommandLine::applyEnvironment(const Environment& env, AppOptions& out) const {
   out.contentUrl = build_settings::CONTENT_URL;
-  if (out.contentUrl.empty() && *build_settings::BUILD_CONTENT_DIR) {
-    out.contentUrl = std::string("file://") + build_settings::BUILD_CONTENT_DIR;
-  }
+  if (out.contentUrl.empty() && !_defaultContentDir.empty()) out.contentUrl = "file://" + _defaultContentDir;
   out.caFile = build_settings::CA_FILE;
   out.font = build_settings::FONT;
   out.laneKeys = build_settings::LANE_KEYS;
@@ -165,6 +173,10 @@ bool CommandLine::parse(int argc, const char* const* argv, const Environment& en
         return false;
       }
       value = argv[++i];
+    }
+    if (option->check.accepts && !option->check.accepts(value)) {
+      error = "--" + name + " needs " + option->check.expected + ", not \"" + value + "\"";
+      return false;
     }
     if (!option->engine) {
       // A repeated option with a value keeps every value, one per line (--screenshot).

@@ -43,7 +43,7 @@ struct TextImage {
 
 class Renderer {
  public:
-  static constexpr const char* kWindowTitle = "korumeli";
+  static constexpr const char* kWindowTitle = "Korumeli";
 
   Renderer();
   ~Renderer();

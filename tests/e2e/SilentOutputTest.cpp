@@ -4,40 +4,15 @@
 // on the wall clock to its result screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
+#include "support/ScopedEnv.h"
 #include "support/ShortContentTree.h"
 #include "support/TestPaths.h"
 
-namespace {
-
-// Sets an environment variable for the runs of one scope (the game inherits it).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : _name(name) {
-    const char* old = std::getenv(name);
-    _had = old != nullptr;
-    if (_had) _old = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (_had) {
-      setenv(_name, _old.c_str(), 1);
-    } else {
-      unsetenv(_name);
-    }
-  }
-
- private:
-  const char* _name;
-  bool _had = false;
-  std::string _old;
-};
-
-}  // namespace
+using testing_support::ScopedEnv;
 
 TEST(SilentOutput, WindowedPlayWithAFailingAudioDriverReachesItsResult) {
   const std::string work = testing_support::makeTempDir("e2e-silent-output");

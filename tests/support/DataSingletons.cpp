@@ -8,6 +8,7 @@
 #include "data/PartsInfo.h"
 #include "data/PlayerData.h"
 #include "data/PlayerSettings.h"
+#include "library/LocalCatalogue.h"
 
 namespace testing_support {
 
@@ -19,6 +20,7 @@ void releaseDataSingletons() {
   FavoriteMusic::releaseInstance();
   PlayerSettings::releaseInstance();
   PartsInfo::releaseInstance();
+  library::LocalCatalogue::releaseInstance();
 }
 
 }  // namespace testing_support

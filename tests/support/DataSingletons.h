@@ -4,7 +4,7 @@
 namespace testing_support {
 
 // Releases the catalogue (musics, artists, game settings), the player's results, favourites
-// and settings, and the skin parts. Each comes back empty, read from the store again on
+// and settings, the skin parts, and the local library's connection. Each comes back empty, read from the store again on
 // its next use.
 void releaseDataSingletons();
 

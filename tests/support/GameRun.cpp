@@ -58,6 +58,7 @@ std::vector<std::string> GameRun::commandLine(const std::string& scriptFile,
                                               const std::vector<std::string>& extra) const {
   std::vector<std::string> argv = {_binary};
   if (headless) argv.push_back("--headless");
+  if (verbose) argv.push_back("--verbose");
   argv.insert(argv.end(), {"--data-dir", dataDir});
   if (!contentUrl.empty()) argv.insert(argv.end(), {"--content-url", contentUrl});
   if (!caFile.empty()) argv.insert(argv.end(), {"--ca-file", caFile});

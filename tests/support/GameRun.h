@@ -41,6 +41,7 @@ class GameRun {
   std::string caFile;                  // --ca-file, when not empty
   std::vector<std::string> options;    // more options for every run ("--autoplay")
   bool headless = true;                // false: in a window (give it SDL_VIDEODRIVER=offscreen)
+  bool verbose = true;                 // --verbose: the log's trace lines are in output() too
 
   // The full command line of a run on scriptFile (none when empty) with extra options.
   std::vector<std::string> commandLine(const std::string& scriptFile = "",

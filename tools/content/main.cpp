@@ -10,14 +10,16 @@
 #include <thread>
 
 #include "ContentTreeBuilder.h"
+#include "IconPainter.h"
 #include "ResourceBuilder.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korumeli-content [--out DIR] [--resources DIR] [--seed N] [--musics N] [--jobs N]\n"
+    "usage: korumeli-content [--out DIR] [--resources DIR] [--icons DIR] [--seed N] [--musics N] [--jobs N]\n"
     "  --out DIR        write a content server tree (catalogue, packages, previews, pictures) into DIR\n"
     "  --resources DIR  write the game's generated sounds and pictures into DIR\n"
+    "  --icons DIR      write the application icon as an icon theme tree (DIR/hicolor/NxN/apps)\n"
     "  --seed N         seed of the demo musics (default 1); the same seed gives the same bytes\n"
     "  --musics N       number of musics (default 8)\n"
     "  --jobs N         threads for the musics (default: up to 4)\n";
@@ -33,7 +35,7 @@ bool parseInt(const char* text, long long& value) {
 int main(int argc, char** argv) {
   content::ContentTreeOptions tree;
   tree.threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-  std::string resources;
+  std::string resources, icons;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
       tree.outDir = argv[++i];
     } else if (arg == "--resources" && hasValue) {
       resources = argv[++i];
+    } else if (arg == "--icons" && hasValue) {
+      icons = argv[++i];
     } else if (arg == "--seed" && hasValue && parseInt(argv[++i], n) && n >= 0) {
       tree.seed = static_cast<uint64_t>(n);
     } else if (arg == "--musics" && hasValue && parseInt(argv[++i], n) && n >= 1 && n <= 200) {
@@ -56,7 +60,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (tree.outDir.empty() && resources.empty()) {
+  if (tree.outDir.empty() && resources.empty() && icons.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
+  if (!icons.empty()) ok = content::IconPainter::writeTheme(icons) && ok;
   if (!resources.empty()) ok = content::ResourceBuilder(resources).build() && ok;
   if (!tree.outDir.empty()) ok = content::ContentTreeBuilder(tree).build() && ok;
   IMG_Quit();

@@ -4,14 +4,24 @@
 #include "data/MusicInfo.h"
 #include "data/PartsInfo.h"
 #include "data/PlayerSettings.h"
+#include "library/LocalCatalogue.h"
 #include "scenes/Common.h"
 #include "scenes/game/GamePlayField.h"
+#include "scenes/game/PlayData.h"
 
 GamePlayEnvironment::GamePlayEnvironment(std::string contentUrl, std::function<void(const std::string&)> onLeave,
                                          std::function<void(const std::string&)> onRefuse)
     : _contentUrl(std::move(contentUrl)), _onLeave(std::move(onLeave)), _onRefuse(std::move(onRefuse)) {}
 
 bool GamePlayEnvironment::findMusic(int id, music_t* out) {
+  if (library::LocalLibrary::isLocalId(id)) {
+    // From the index, not the catalogue: a local play needs no server at all.
+    auto music = library::LocalCatalogue::getInstance()->find(id);
+    if (!music) return false;
+    out->id = id;
+    out->local = std::make_shared<const library::library_music_t>(std::move(*music));
+    return true;
+  }
   const music_info_t* info = MusicInfo::getInstance()->getInfo(id);
   if (!info) return false;
   out->id = info->id;
@@ -26,6 +36,9 @@ PlayEnvironment::settings_t GamePlayEnvironment::readSettings() {
   settings->checkParam();
   settings_t out;
   out.judgeTiming = settings->getClampedParam(PlayerSettings::JUDGE_TIMING);
+  out.judgeOffset = settings->getClampedParam(PlayerSettings::JUDGE_OFFSET);
+  out.musicOffset = settings->getMusicOffset(PlayData::getInstance()->getMusicId());
+  out.visualOffset = settings->getClampedParam(PlayerSettings::VISUAL_OFFSET);
   out.roadDegree = settings->getClampedParam(PlayerSettings::ROAD_DEGREE);
   out.autoVolume = settings->getParam(PlayerSettings::AUTO_VOLUME);
   out.gameBgmVolume = settings->getClampedParam(PlayerSettings::GAME_BGM_VOLUME);

@@ -1,5 +1,6 @@
-// GamePlayEnvironment.h: a play's environment in the game: the catalogue, the
-// player's settings and skin choice, package downloads from the content server.
+// GamePlayEnvironment.h: a play's environment in the game: the catalogue and the
+// local library, the player's settings and skin choice, package downloads from the
+// content server.
 // What follows the play (the result and select screens, the failure dialog) is
 // handed to the two callbacks. Main thread only.
 #pragma once

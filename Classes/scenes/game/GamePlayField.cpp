@@ -9,6 +9,7 @@
 #include "scenes/game/EffectController.h"
 #include "scenes/game/Flagger.h"
 #include "scenes/game/GameWorld.h"
+#include "scenes/game/HitErrorMeter.h"
 #include "scenes/game/IOController.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/PlayData.h"
@@ -56,13 +57,26 @@ bool GamePlayField::build(engine::Node* scene, PlayFieldSource* source, const st
   _ioController = IOController::create();
   if (!_ioController) return false;
   scene->addChild(_ioController);
+  // One tilt setting for the drawn road and the judge's lanes, so that they line up.
+  const PlayerSettings* settings = PlayerSettings::getInstance();
+  const int tilt = settings->getClampedParam(PlayerSettings::ROAD_DEGREE);
+  _gameWorld->setDegree(roadDegreeOf(tilt));
+  _gameWorld->setLaneScale(Judge::degreeRateOf(tilt));
+  if (settings->getClampedParam(PlayerSettings::HIT_ERROR_METER) != 0 && !addHitErrorMeter(scene)) return false;
   _flagger = Flagger::create();
   if (!_flagger) return false;
   scene->addChild(_flagger);
-  // One tilt setting for the drawn road and the judge's lanes, so that they line up.
-  const int tilt = PlayerSettings::getInstance()->getClampedParam(PlayerSettings::ROAD_DEGREE);
-  _gameWorld->setDegree(roadDegreeOf(tilt));
-  _gameWorld->setLaneScale(Judge::degreeRateOf(tilt));
+  return true;
+}
+
+// Flat on the screen under the judge line, kept inside the screen when the line sits low.
+bool GamePlayField::addHitErrorMeter(engine::Node* scene) {
+  _hitErrorMeter = HitErrorMeter::create();
+  if (!_hitErrorMeter) return false;
+  const engine::Vec2 line = _gameWorld->getJudgeLineOnScreen();
+  const float lowest = HitErrorMeter::TICK_HEIGHT / 2 + HitErrorMeter::MARKER_SIZE + 4;
+  _hitErrorMeter->setPosition(line.x, std::max(lowest, line.y - HitErrorMeter::GAP_BELOW_JUDGE_LINE));
+  scene->addChild(_hitErrorMeter);
   return true;
 }
 
@@ -102,3 +116,7 @@ void GamePlayField::setCombo(int combo) {
 }
 
 void GamePlayField::setScore(int64_t score) { _ioController->setScore(static_cast<int>(score)); }
+
+void GamePlayField::showHitError(const hit_record_t& hit) {
+  if (_hitErrorMeter) _hitErrorMeter->addHit(hit);
+}

@@ -1,6 +1,6 @@
 // GamePlayField.h: the whole play field of a play: combo milestones, fever
 // background, the tilted game world with lanes, scrolling objects and hit
-// effects, the HUD, and the telops with the pause menu. Built in the hand-off
+// effects, the HUD (with the hit-error meter when it is on), and the telops with the pause menu. Built in the hand-off
 // in that order; the telops call the play back through PlayFieldHost.
 #pragma once
 
@@ -12,6 +12,7 @@ class BackGroundController;
 class ComboEvent;
 class Flagger;
 class GameWorld;
+class HitErrorMeter;
 class IOController;
 class RoadController;
 class SequenceObjectManager;
@@ -42,8 +43,13 @@ class GamePlayField : public PlayField {
   void playEffect(int key, JUDGE grade, bool isLongHead) override;
   void setCombo(int combo) override;
   void setScore(int64_t score) override;
+  void showHitError(const hit_record_t& hit) override;
+
+  HitErrorMeter* getHitErrorMeter() const { return _hitErrorMeter; }  // null unless the player turned it on
 
  private:
+  bool addHitErrorMeter(engine::Node* scene);
+
   std::shared_ptr<SequenceData> _chart;
   int _difficulty = 1;
   // Owned by the scene graph.
@@ -54,4 +60,5 @@ class GamePlayField : public PlayField {
   SequenceObjectManager* _objectManager = nullptr;
   IOController* _ioController = nullptr;
   Flagger* _flagger = nullptr;
+  HitErrorMeter* _hitErrorMeter = nullptr;
 };

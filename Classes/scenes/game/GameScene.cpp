@@ -1,7 +1,6 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
+#include "base/MonotonicClock.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "desktop/DesktopBackend.h"
@@ -98,6 +98,11 @@ bool GameScene::init() {
     refuse("the music is not in the catalogue");
     return true;
   }
+  if (music.local) {
+    startLoader("", music);  // its files are on the device already
+    engine::Director::getInstance()->purgeCachedData();
+    return true;
+  }
   const std::string path = "music/" + music.hashData + ".zip";
   // The name comes from the server: it must stay inside the asset directory.
   if (music.hashData.empty() || !Utils::isSafeAssetPath(path)) {
@@ -134,10 +139,10 @@ void GameScene::startLoader(const std::string& path, const PlayEnvironment::musi
   // The loader thread only carries the reference to the screen: it is taken here and
   // moved into the hand-off, which the loader always posts and which runs (or is
   // dropped) on the main thread, so the count never changes on the loader thread.
-  std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey,
+  std::thread([this, self = engine::RefPtr<GameScene>(this), fileName, key = music.bfKey, local = music.local,
                work = engine::MainThreadQueue::beginOutsideWork()]() mutable {
     updateSkinDirectory();
-    auto data = MusicGameData::create(fileName, key);
+    auto data = local ? MusicGameData::createFromLibrary(*local) : MusicGameData::create(fileName, key);
     engine::Scheduler::performFunctionInMainThread([self = std::move(self), data, work]() {
       if (self->_state == State::LOADING) {
         self->musicGameData = data;
@@ -201,7 +206,7 @@ bool GameScene::acceptPackage(int difficulty) {
   if (refusal.empty()) return true;
   // A stored package that does not open would be refused on every attempt while its
   // record matches; without the record the next attempt downloads it again.
-  if (!musicGameData || !musicGameData->getError().empty()) {
+  if ((!musicGameData || !musicGameData->getError().empty()) && !_packagePath.empty()) {
     AssetsManager::getInstance()->forgetAssetFile(_packagePath);
   }
   refuse(refusal);
@@ -219,6 +224,7 @@ void GameScene::applyPlayWideState() {
   std::string writable = Utils::getWritableDirectory();
   _playWide.apply(writable + SKIN_DIRECTORY, _settings);
   writable.pop_back();
+  // The line's text, misspelling and all, is the fixed one that readers of the log look for.
   NativeBridgeAndroid::log("wirtable Dir:%s", (writable + "/runtime/skins").c_str());
 }
 
@@ -270,7 +276,7 @@ void GameScene::buildJudge() {
   judge = Judge::create(context);
   addChild(judge);
   _playWide.placeLaneKeys();  // where this judge sees the lanes
-  judgeTiming = static_cast<float>(_settings.judgeTiming);
+  judgeTiming = static_cast<float>(_settings.judgeTiming + _settings.judgeOffset + _settings.musicOffset);
 }
 
 void GameScene::startReadyTelop(const std::shared_ptr<SequenceData>& chart, int difficulty) {
@@ -297,12 +303,15 @@ void GameScene::listenForBack() {
 int64_t GameScene::getCurrentTime() {
   const auto* data = musicGameData.get();
   bgmTime = data && data->bgmSource ? data->bgmSource->getCurrentTime() : 0;
-  return static_cast<int64_t>(static_cast<float>(bgmTime) - judgeTiming);
+  return toPlayTime(bgmTime);
+}
+
+int64_t GameScene::toPlayTime(int64_t musicTimeMs) const {
+  return static_cast<int64_t>(static_cast<float>(musicTimeMs) - judgeTiming);
 }
 
 int64_t GameScene::playTimeAt(int64_t monotonicNs) {
-  const int64_t ageNs = std::max<int64_t>(0, sound::SoundClock::nowNs() - monotonicNs);
-  return getCurrentTime() - (ageNs + 500000) / 1000000;
+  return getCurrentTime() - engine::msSince(monotonicNs, sound::SoundClock::nowNs());
 }
 
 std::shared_ptr<SequenceData::EventList>* GameScene::getSequenceEventList() {

@@ -1,5 +1,6 @@
 // GameScene.h: the screen on which a music is played: the package download and
-// loader thread behind the loading screen, the hand-off that builds the play
+// loader thread behind the loading screen (a local music's files go through the same
+// loader, with nothing to download), the hand-off that builds the play
 // field, the per-frame main loop on the music's clock, pause and resume, the
 // end of the music, and the way out of the play. Main thread, except the loader.
 #pragma once
@@ -57,7 +58,10 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   void onExit() override;
   ~GameScene() override;
 
-  int64_t getCurrentTime() override;  // play time: the music's mixed time minus the timing offset, ms
+  int64_t getCurrentTime() override;  // play time: toPlayTime of the music's mixed time, ms
+  // The play time of a music time (ms): the timing option, the judge offset and the
+  // music's own offset, summed, make the play time run behind the music.
+  int64_t toPlayTime(int64_t musicTimeMs) const;
   // The play time (ms) at a moment of the monotonic clock (engine/base/MonotonicClock.h),
   // ns: where a touch's stamp lies on the music's timeline. For now the clock's value
   // less the moment's age; a moment after now counts as now.
@@ -111,7 +115,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
 
   void listenForBack();
   GameScene();
-  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);
+  void startLoader(const std::string& path, const PlayEnvironment::music_t& music);  // path "" for a local music
   void refuse(const std::string& reason);
   void decideEnd();
 
@@ -127,7 +131,7 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   engine::Node* developNode = nullptr;
   engine::Camera* camera = nullptr;
   engine::Node* loadingLayout = nullptr;
-  float judgeTiming = 0.0f;
+  float judgeTiming = 0.0f;  // the sum of the three offsets of toPlayTime, ms
 
   std::shared_ptr<PlayEnvironment> _environment;
   PlayEnvironment::settings_t _settings;
@@ -140,5 +144,5 @@ class GameScene : public engine::Layer, public PlayFieldSource, public PlayField
   bool _started = false;  // the music has been started once
   State _state = State::LOADING;
   std::string _failure;
-  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked
+  std::string _packagePath;  // "music/<hash>.zip" of this play, once the catalogue entry is checked; "" for a local music
 };

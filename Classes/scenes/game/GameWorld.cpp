@@ -56,6 +56,17 @@ void GameWorld::setLaneScale(float laneScale) {
   fitLanes();
 }
 
+// The play camera faces the screen from the director's eye distance at the middle of the design area.
+engine::Vec2 GameWorld::getJudgeLineOnScreen() const {
+  const engine::Director* director = engine::Director::getInstance();
+  const float eye = director->getZEye();
+  const engine::Size size = director->getWinSize();
+  const engine::Vec3 p = _roadNode->getNodeToWorldTransform().transformPoint(
+      engine::Vec3(Geometry::ROAD_CENTRE_X, judgeLinePos(), 0.0f));
+  const float scale = eye / (eye - p.z);
+  return {size.width / 2 + (p.x - size.width / 2) * scale, size.height / 2 + (p.y - size.height / 2) * scale};
+}
+
 // The play camera faces the screen from the director's eye distance, so a point at depth z is
 // drawn eye / (eye - z) of its size about the screen's centre. The judge's table gives one
 // spread per tilt whatever the judge line's height, so the road's width follows the depth

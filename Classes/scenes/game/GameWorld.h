@@ -25,6 +25,8 @@ class GameWorld : public engine::Node {
   // with setDegree.
   void setLaneScale(float laneScale);
   void display() {}  // called every frame by the play scene; the scene graph draws everything
+  // Where the middle of the judge line appears on screen through the play camera, design units.
+  engine::Vec2 getJudgeLineOnScreen() const;
 
   engine::Node* getRoadNode() const { return _roadNode; }
   EffectController* getEffectController() const { return _effects; }

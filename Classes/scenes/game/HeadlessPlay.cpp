@@ -8,6 +8,7 @@
 #include "data/ArtistInfo.h"
 #include "data/CatalogueReader.h"
 #include "data/MusicInfo.h"
+#include "library/LocalCatalogue.h"
 #include "scenes/Common.h"
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GameScene.h"
@@ -19,6 +20,14 @@ HeadlessPlay::HeadlessPlay(options_t options, std::function<void(int)> finished)
 HeadlessPlay::~HeadlessPlay() = default;
 
 void HeadlessPlay::start() {
+  if (library::LocalLibrary::isLocalId(_options.musicId)) {
+    // An unreachable or absent server must not stop a local play.
+    MusicInfo::getInstance()->clear();
+    ArtistInfo::getInstance()->clear();
+    library::LocalCatalogue::getInstance()->join();
+    startPlay();
+    return;
+  }
   Common::httpGetWithBlocker(nullptr, _options.contentUrl + "configs/configs.json",
                              [this](const std::string& body) { onCatalogue(body); });
 }
@@ -30,6 +39,11 @@ void HeadlessPlay::onCatalogue(const std::string& body) {
     finish("error the catalogue cannot be read", 1);
     return;
   }
+  library::LocalCatalogue::getInstance()->join();
+  startPlay();
+}
+
+void HeadlessPlay::startPlay() {
   PlayData* play = PlayData::getInstance();
   play->setMusicId(_options.musicId);
   play->setDifficulty(_options.difficulty == DIFFICULTY_NORMAL ? DIFFICULTY_NORMAL : DIFFICULTY_HARD);

@@ -1,8 +1,9 @@
-// HeadlessPlay.h: a run that goes straight to the play of one music: the
-// catalogue document from the content server (no pictures or previews), then
-// the play scene with its real download, cache record and loader. When the play
-// is over it prints one "result ..." line; when it cannot start, "error <reason>".
-// Main thread only.
+// HeadlessPlay.h: a run that goes straight to the play of one music, headless or
+// in a window: the catalogue document from the content server (no pictures or
+// previews), then the play scene with its real download, cache record and loader.
+// A music of the local library needs no server: its record and files are on the
+// device. When the play is over it prints one "result ..." line; when it cannot
+// start, "error <reason>". Main thread only.
 #pragma once
 
 #include <functional>
@@ -25,7 +26,7 @@ class HeadlessPlay {
   HeadlessPlay(options_t options, std::function<void(int exitCode)> finished);
   ~HeadlessPlay();
 
-  void start();  // fetches the catalogue; the play follows on the main thread
+  void start();  // fetches the catalogue (not for a local music); the play follows on the main thread
   bool isDone() const { return _done; }
   // The run stopped before the play was over (--frames): says so, exit code 1.
   void abandon() { finish("error the run stopped before the play was over", 1); }
@@ -36,6 +37,7 @@ class HeadlessPlay {
 
  private:
   void onCatalogue(const std::string& body);
+  void startPlay();
   void finish(const std::string& line, int exitCode);
 
   options_t _options;

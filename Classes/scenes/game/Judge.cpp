@@ -102,6 +102,7 @@ bool Judge::init() {
   noteNum = 0;
   perfectCount = greatCount = goodCount = missCount = 0;
   noteNum = _context.noteNum;
+  _hits.reserve(static_cast<size_t>(std::max(0, noteNum)));  // no growth during the play
   auto* listener = engine::TouchAllAtOnceListener::create();
   listener->onTouchesBegan = [this](const std::vector<engine::Touch>& t) { onTouchesBegan(t); };
   listener->onTouchesMoved = [this](const std::vector<engine::Touch>& t) { onTouchesMoved(t); };
@@ -114,6 +115,7 @@ bool Judge::init() {
 void Judge::reset() {
   combo = 0;
   perfectCount = greatCount = goodCount = missCount = 0;
+  _hits.clear();
 }
 
 void Judge::onPause() {
@@ -213,6 +215,9 @@ void Judge::judgeNewTouches(JudgeField* manager) {
       const JUDGE grade = hitTestTime(touch.time, timeOf(*s), false);
       if (grade != JUDGE_NONE) {
         setJudge(touch.id, manager, s, grade, true);
+        const hit_record_t hit{grade, static_cast<int32_t>(touch.time - timeOf(*s))};
+        _hits.push_back(hit);
+        if (manager) manager->showHitError(hit);
         touch.hold = isLongHead(*s) ? s : nullptr;
         for (auto& active : activeTouches) {
           if (active.time == touch.time && active.id == touch.id) active.hold = touch.hold;
@@ -318,4 +323,5 @@ bool Judge::isPerfectFullCombo() const { return isFullCombo() && perfectCount >=
 void Judge::aggregate(int32_t result) {
   PlayData::getInstance()->setResult(static_cast<RESULT_TYPE>(result), noteNum, perfectCount, greatCount,
                                      goodCount, missCount, maxCombo);
+  PlayData::getInstance()->setHits(_hits);
 }

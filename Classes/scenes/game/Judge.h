@@ -11,6 +11,7 @@
 #include "base/Node.h"
 #include "base/Vec2.h"
 #include "input/Touch.h"
+#include "scenes/game/HitRecord.h"
 
 // Verdict on one event. Lower is better; verdicts are compared numerically.
 enum JUDGE : int32_t {
@@ -101,7 +102,7 @@ class Judge : public engine::Node {
   static Judge* create(const context_t& context);
   bool init() override;  // counters to 0, note count, touch handlers registered on this node
 
-  void reset();    // combo and counts to 0
+  void reset();    // combo, counts and hits to 0
   void onPause();  // forgets every touch: holds are lost over a pause
 
   // The per-frame step: new touches, releases, the sweep of passing notes, the
@@ -112,7 +113,7 @@ class Judge : public engine::Node {
 
   bool isFullCombo() const;         // no miss; false for a play without notes
   bool isPerfectFullCombo() const;  // and every verdict perfect
-  void aggregate(int32_t result);   // the figures to PlayData with this RESULT_TYPE
+  void aggregate(int32_t result);   // the figures and the hits to PlayData with this RESULT_TYPE
 
   // The touch handlers, as the dispatcher calls them.
   void onTouchesBegan(const std::vector<engine::Touch>& touches);
@@ -128,6 +129,9 @@ class Judge : public engine::Node {
   int getGoodCount() const { return goodCount; }
   int getMissCount() const { return missCount; }
   const std::deque<touch_info_t>& getActiveTouches() const { return activeTouches; }
+  // Every tap that judged a note this play, in order. Releases, chain notes and notes
+  // that passed unplayed carry no timing of a tap and are not in it.
+  const std::vector<hit_record_t>& getHits() const { return _hits; }
 
  private:
   Judge() = default;
@@ -149,5 +153,6 @@ class Judge : public engine::Node {
   int greatCount = 0;
   int goodCount = 0;
   int missCount = 0;
+  std::vector<hit_record_t> _hits;
   context_t _context;
 };

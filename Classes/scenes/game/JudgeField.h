@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Vec2.h"
+#include "scenes/game/HitRecord.h"
 #include "scenes/game/SequenceData.h"
 
 class JudgeField {
@@ -23,4 +24,5 @@ class JudgeField {
   virtual void playEffect(int /*key*/, JUDGE /*grade*/, bool /*isLongHead*/) {}
   virtual void setCombo(int /*combo*/) {}           // display and combo milestones
   virtual void setScore(int64_t /*score*/) {}
+  virtual void showHitError(const hit_record_t& /*hit*/) {}  // a tap's verdict and error, after showJudge
 };

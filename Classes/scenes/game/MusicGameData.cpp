@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "library/LibraryMusicLoader.h"
 #include "platform/Crypto.h"
 #include "platform/FileUtils.h"
 #include "platform/ZipReader.h"
@@ -22,6 +23,12 @@ int trackOf(int difficulty) { return difficulty == DIFFICULTY_NORMAL ? 1 : 2; }
 std::shared_ptr<MusicGameData> MusicGameData::create(const std::string& fileName, const std::string& key) {
   auto data = std::make_shared<MusicGameData>();
   data->load(fileName, key);
+  return data;
+}
+
+std::shared_ptr<MusicGameData> MusicGameData::createFromLibrary(const library::library_music_t& music) {
+  auto data = std::make_shared<MusicGameData>();
+  data->loadLibrary(music);
   return data;
 }
 
@@ -88,6 +95,22 @@ int MusicGameData::load(const std::string& fileName, const std::string& rawKey) 
   chart->shiftTime(LEAD_IN_MS);
   sequenceData = std::move(chart);
   bgmSource = sound::SoundSource::create(std::move(music));
+  _error.clear();
+  return 0;
+}
+
+int MusicGameData::loadLibrary(const library::library_music_t& music) {
+  bgmSource.reset();
+  sequenceData.reset();
+  std::string error;
+  auto chart = library::LibraryMusicLoader::loadChart(music, &error);
+  if (!chart) return fail(std::string(LOCAL_FILES_UNUSABLE) + ": " + error);
+  auto audio = library::LibraryMusicLoader::loadAudio(music, &error);
+  if (!audio) return fail(std::string(LOCAL_FILES_UNUSABLE) + ": " + error);
+  audio->insertBuffer(0, audio->getInfo()->rate);  // one second of silence in front, as for a package
+  chart->shiftTime(LEAD_IN_MS);
+  sequenceData = std::move(chart);
+  bgmSource = sound::SoundSource::create(std::move(audio));
   _error.clear();
   return 0;
 }

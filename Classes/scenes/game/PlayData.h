@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "scenes/game/HitRecord.h"
 #include "scenes/game/SequenceData.h"
 
 // Outcome of a play, decided when the music ends (see PlayData::decideResult).
@@ -68,6 +70,9 @@ class PlayData {
   int64_t getGoodCount() const { return _good; }
   int64_t getMissCount() const { return _miss; }
   int64_t getMaxCombo() const { return _maxCombo; }
+  // The taps of the last play with their errors (Judge::getHits); empty before the first.
+  const std::vector<hit_record_t>& getHits() const { return _hits; }
+  void setHits(std::vector<hit_record_t> hits) { _hits = std::move(hits); }
 
   // The choice of the select screen.
   int getMusicId() const { return _musicId; }
@@ -111,6 +116,7 @@ class PlayData {
   int64_t _miss = 18;
   int64_t _maxCombo = 743;
   RESULT_TYPE _result = RESULT_CLEARED;
+  std::vector<hit_record_t> _hits;
   bool _retry = false;
   bool _autoPlay = false;
   int _playCount = 0;

@@ -1,6 +1,7 @@
 // PlayEnvironment.h: what a play takes from the rest of the game: the catalogue
-// record of the music, the player's settings, the package download, the skin
-// files, the play field, and the screens around the play. Main thread only.
+// record of the music (or the local library's), the player's settings, the package
+// download, the skin files, the play field, and the screens around the play. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/LibraryMusic.h"
 #include "scenes/game/JudgeSeManager.h"
 #include "scenes/game/PlayField.h"
 
@@ -20,11 +22,17 @@ class PlayEnvironment {
     std::string hashData;  // package "music/<hashData>.zip"
     std::string md5;       // digest recorded with the stored package
     std::string bfKey;     // package key (secret: never logged)
+    // Set for a music of the local library: the play reads its files, and there is no
+    // package to download.
+    std::shared_ptr<const library::library_music_t> local;
   };
 
   // The player's settings a play reads, already limited to their edited ranges.
   struct settings_t {
     int judgeTiming = 0;    // ms; a positive offset makes the play time run behind the music
+    int judgeOffset = 0;    // ms, added to judgeTiming (-200..200)
+    int musicOffset = 0;    // ms, this music's own, added too (-200..200)
+    int visualOffset = 0;   // ms the notes are drawn later than their play time (-200..200)
     int roadDegree = 2;     // 0..10
     int autoVolume = 1;     // 0: the music keeps the source's default volume
     int gameBgmVolume = 10;  // 0..10

@@ -15,6 +15,7 @@ struct PlayWideState::saved_t {
   float judgeLinePos = 0.0f;
   int objectSpeed = 0;
   int dispOffset = 0;
+  int visualOffset = 0;
   float degreeRate = 0.0f;
   engine::Size designSize;
   engine::ResolutionPolicy policy = engine::ResolutionPolicy::SHOW_ALL;
@@ -36,6 +37,7 @@ void PlayWideState::apply(const std::string& skinDirectory, const PlayEnvironmen
     saved->judgeLinePos = SequenceObject::JUDGE_LINE_POS;
     saved->objectSpeed = SequenceObject::_objectSpeed;
     saved->dispOffset = SequenceObject::DISP_OFFSET;
+    saved->visualOffset = SequenceObject::VISUAL_OFFSET;
     saved->degreeRate = Judge::_degreeRate;
     saved->designSize = director->getWinSize();
     saved->policy = director->getResolutionPolicy();
@@ -49,6 +51,7 @@ void PlayWideState::apply(const std::string& skinDirectory, const PlayEnvironmen
   files->addSearchPath(skinDirectory);
   SequenceObject::setJudgeLinePos(static_cast<float>(settings.judgeLinePos));
   SequenceObject::_objectSpeed = settings.speed;
+  SequenceObject::VISUAL_OFFSET = settings.visualOffset;
   director->setDesignResolutionSize(
       PlayFieldGeometry::DESIGN_WIDTH, PlayFieldGeometry::DESIGN_HEIGHT,
       settings.fullscreen == 1 ? engine::ResolutionPolicy::EXACT_FIT : engine::ResolutionPolicy::SHOW_ALL);
@@ -69,6 +72,7 @@ void PlayWideState::restore() {
   SequenceObject::JUDGE_LINE_POS = saved->judgeLinePos;
   SequenceObject::_objectSpeed = saved->objectSpeed;
   SequenceObject::DISP_OFFSET = saved->dispOffset;
+  SequenceObject::VISUAL_OFFSET = saved->visualOffset;
   Judge::_degreeRate = saved->degreeRate;
   engine::Director::getInstance()->setDesignResolutionSize(saved->designSize.width, saved->designSize.height,
                                                            saved->policy);

@@ -2,7 +2,7 @@
 //
 // A play sets, for its own time on screen: the runtime skin directory at the end
 // of the search paths, the play-field statics (SequenceObject's judge line, scroll
-// speed and display offset, Judge's lane scale), the design resolution's policy
+// speed, display offset and visual offset, Judge's lane scale), the design resolution's policy
 // and the desktop lane keys' points. apply() records all of it before the hand-off
 // changes anything; restore() puts every piece back as recorded. The play calls
 // restore() on every way out (leaving for the next screen, a refusal, leaving the
@@ -22,7 +22,7 @@ class PlayWideState {
   PlayWideState& operator=(const PlayWideState&) = delete;
 
   // Records the state, then sets what the hand-off sets first: skinDirectory on the
-  // search paths (once), the judge line and scroll speed, and the design resolution
+  // search paths (once), the judge line, scroll speed and visual offset, and the design resolution
   // stretched when settings.fullscreen is 1, letterboxed otherwise. The play field
   // and the judge set the display offset and the lane scale themselves while they
   // are built; restore() puts those back too. A second apply without a restore keeps

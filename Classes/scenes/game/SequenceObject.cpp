@@ -11,6 +11,7 @@
 
 float SequenceObject::JUDGE_LINE_POS = PlayFieldGeometry::DEFAULT_JUDGE_LINE_POS;
 int SequenceObject::DISP_OFFSET = 0;
+int SequenceObject::VISUAL_OFFSET = 0;
 int SequenceObject::_objectSpeed = 2;
 
 SequenceObject::SequenceObject() { setCascadeOpacityEnabled(true); }
@@ -21,7 +22,7 @@ float SequenceObject::speedRate() {
 }
 
 float SequenceObject::timeToY(int64_t now, int64_t t) {
-  const float ahead = static_cast<float>(t - now);
+  const float ahead = static_cast<float>(t + VISUAL_OFFSET - now);
   return static_cast<float>(ahead * speedRate() / 100.0 + JUDGE_LINE_POS - DISP_OFFSET);
 }
 

@@ -32,6 +32,7 @@ class SequenceObject : public engine::Node {
   // Shared by every object and set once per play.
   static float JUDGE_LINE_POS;  // y of the judge line; PlayFieldGeometry::DEFAULT_JUDGE_LINE_POS until set
   static int DISP_OFFSET;       // road units subtracted from every y
+  static int VISUAL_OFFSET;     // ms every event is drawn later than its play time; drawing only
   static int _objectSpeed;      // index into SPEED_TABLE; any stored value is clamped to 0..10 where used
 
   // --- Geometry (times are ms of play time) ----------------------------------

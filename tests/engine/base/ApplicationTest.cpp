@@ -142,6 +142,19 @@ TEST(CommandLine, GameOptionsAreRegisteredAndListed) {
   }
 }
 
+TEST(CommandLine, GameOptionValuesAreCheckedAsTheyAreParsed) {
+  CommandLine line;
+  ASSERT_TRUE(line.addOption("difficulty", "1|2", "difficulty", CommandLine::wholeNumber(1, 2)));
+  AppOptions o;
+  std::string error;
+  EXPECT_TRUE(parse({"--difficulty", "2"}, o, error, {}, &line)) << error;
+  for (const char* bad : {"3", "0", "", "1.5", "2x", "99999999999999999999"}) {
+    EXPECT_FALSE(parse({"--difficulty", bad}, o, error, {}, &line)) << bad;
+    EXPECT_EQ(error, std::string("--difficulty needs a whole number from 1 to 2, not \"") + bad + "\"");
+    EXPECT_FALSE(parse({(std::string("--difficulty=") + bad).c_str()}, o, error, {}, &line)) << bad;
+  }
+}
+
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::vector<const char*>> cases = {
       {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-3"},

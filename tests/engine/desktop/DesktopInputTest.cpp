@@ -194,6 +194,35 @@ TEST_F(DesktopInputTest, EventsFromTheSdlQueueArriveTheSameWay) {
   EXPECT_EQ(touches[1].touches[0].id, 1005);
 }
 
+// SDL hands the file name over with the event; the input frees it (a leak shows under ASan).
+SDL_Event drop(Uint32 type, const char* file = nullptr) {
+  SDL_Event e{};
+  e.type = type;
+  e.drop.file = file ? SDL_strdup(file) : nullptr;
+  return e;
+}
+
+TEST_F(DesktopInputTest, TheFilesOfOneDropComeTogetherAndALoneFileByItself) {
+  std::vector<std::vector<std::string>> drops;
+  input.setDropSink([&](const std::vector<std::string>& paths) { drops.push_back(paths); });
+  EXPECT_TRUE(input.handleEvent(drop(SDL_DROPBEGIN)));
+  EXPECT_TRUE(input.handleEvent(drop(SDL_DROPFILE, "/music/a.osz")));
+  EXPECT_TRUE(input.handleEvent(drop(SDL_DROPTEXT, "not a file")));
+  EXPECT_TRUE(input.handleEvent(drop(SDL_DROPFILE, "/music/b folder")));
+  EXPECT_TRUE(drops.empty()) << "nothing before the drop is complete";
+  EXPECT_TRUE(input.handleEvent(drop(SDL_DROPCOMPLETE)));
+  input.handleEvent(drop(SDL_DROPFILE, "/music/c.osu"));  // a system that sends no begin
+  input.handleEvent(drop(SDL_DROPBEGIN));
+  input.handleEvent(drop(SDL_DROPCOMPLETE));  // a drop of text only
+  EXPECT_EQ(drops, (std::vector<std::vector<std::string>>{{"/music/a.osz", "/music/b folder"}, {"/music/c.osu"}}));
+  EXPECT_TRUE(touches.empty());
+  EXPECT_TRUE(actions.empty());
+
+  input.setDropSink(nullptr);
+  input.handleEvent(drop(SDL_DROPFILE, "/music/d.osz"));  // without a sink: let go, and freed
+  EXPECT_EQ(drops.size(), 2u);
+}
+
 TEST(LaneKeys, ParsesSevenDistinctKeyNames) {
   struct Case {
     const char* list;

@@ -23,7 +23,7 @@ TEST(RendererWindow, DrawsAFrameAndCapturesIt) {
   engine::RendererConfig config;
   ASSERT_TRUE(renderer.init(config));
   ASSERT_FALSE(renderer.isHeadless()) << "no window opened";
-  EXPECT_STREQ(SDL_GetWindowTitle(renderer.window()), "korumeli");
+  EXPECT_STREQ(SDL_GetWindowTitle(renderer.window()), "Korumeli");
   EXPECT_TRUE(SDL_GetWindowFlags(renderer.window()) & SDL_WINDOW_RESIZABLE);
 
   std::string path = testing_support::makeTempDir("window") + "/frame.png";

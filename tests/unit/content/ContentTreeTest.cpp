@@ -220,12 +220,13 @@ TEST(ContentToolTest, TwoRunsWriteTheSameBytes) {
   std::vector<pid_t> runs;
   for (const char* out : {"/a", "/b"}) {
     runs.push_back(start({KORUMELI_CONTENT_TOOL, "--out", dir + out + "/content", "--resources", dir + out + "/res", "--seed", "7",
-                          "--musics", "2", "--jobs", "2"}));
+                          "--musics", "2", "--jobs", "2", "--icons", dir + out + "/icons"}));
   }
   for (pid_t pid : runs) ASSERT_EQ(finish(pid), 0) << "korumeli-content failed";
   const auto names = filesUnder(dir + "/a");
   EXPECT_EQ(names, filesUnder(dir + "/b"));
   EXPECT_GT(names.size(), 40u);
+  EXPECT_EQ(names.count("icons/hicolor/48x48/apps/korumeli.png"), 1u);
   for (const auto& n : names) EXPECT_EQ(readBytes(dir + "/a/" + n), readBytes(dir + "/b/" + n)) << n;
   // Another seed makes other musics: the packages differ.
   EXPECT_EQ(run({KORUMELI_CONTENT_TOOL, "--out", dir + "/c", "--seed", "8", "--musics", "1"}), 0);

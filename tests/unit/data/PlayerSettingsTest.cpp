@@ -48,6 +48,27 @@ TEST_F(PlayerSettingsTest, StoredValuesSurviveAReopen) {
   EXPECT_EQ(store()->getIntegerForKey("ps_skin_bar"), 9);
 }
 
+TEST_F(PlayerSettingsTest, TimingSettingsStartAtZeroAndMusicOffsetsAreKeptPerMusicInTheRange) {
+  for (const char* key : {PlayerSettings::JUDGE_OFFSET, PlayerSettings::VISUAL_OFFSET, PlayerSettings::HIT_ERROR_METER}) {
+    EXPECT_EQ(settings()->getParam(key), 0) << key;
+    EXPECT_EQ(settings()->getDefaults().at(key), 0) << key;  // the settings screen's reset gives 0
+  }
+  settings()->setParam(PlayerSettings::JUDGE_OFFSET, 350);
+  EXPECT_EQ(settings()->getClampedParam(PlayerSettings::JUDGE_OFFSET), PlayerSettings::OFFSET_MAX);
+
+  EXPECT_EQ(settings()->getMusicOffset(7), 0);
+  settings()->setMusicOffset(7, -35);
+  settings()->setMusicOffset(8, 900);
+  reopenStore();
+  EXPECT_EQ(store()->getIntegerForKey("ps_music_offset_7"), -35);
+  EXPECT_EQ(settings()->getMusicOffset(7), -35);
+  EXPECT_EQ(settings()->getMusicOffset(8), PlayerSettings::OFFSET_MAX) << "stored clamped";
+  EXPECT_EQ(store()->getIntegerForKey("ps_music_offset_8"), PlayerSettings::OFFSET_MAX);
+  EXPECT_EQ(settings()->getMusicOffset(9), 0);
+  store()->setIntegerForKey("ps_music_offset_9", -5000);  // written by something else
+  EXPECT_EQ(settings()->getMusicOffset(9), PlayerSettings::OFFSET_MIN);
+}
+
 TEST_F(PlayerSettingsTest, SentinelValueReadsAsAbsent) {
   settings()->setParam(PlayerSettings::SPEED, PlayerSettings::NOT_EXIST_SENTINEL);
   EXPECT_FALSE(settings()->isExistParam(PlayerSettings::SPEED));

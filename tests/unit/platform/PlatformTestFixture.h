@@ -1,8 +1,10 @@
-// PlatformTestFixture.h: a fresh writable directory and key-value store per test.
+// PlatformTestFixture.h: a fresh writable directory, key-value store and log file per test.
 #pragma once
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
+#include "platform/NativeBridgeAndroid.h"
 #include "support/TestEngine.h"
 #include "support/TestPaths.h"
 
@@ -22,8 +24,12 @@ class PlatformTest : public ::testing::Test {
     std::filesystem::create_directories(_writable);
     engine::FileUtils::getInstance()->setWritablePath(_writable);
     ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(_writable + "test.db"));
+    NativeBridgeAndroid::startLogFile();  // as the game does at launch: its log is checked
   }
-  void TearDown() override { testing_support::resetEngine(); }
+  void TearDown() override {
+    engine::setLogSink(nullptr);
+    testing_support::resetEngine();
+  }
 
   static std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -217,6 +217,48 @@ TEST_F(GameSceneTest, TheClockIsTheMusicTimeLessTheTimingOffsetAndStopsWhilePaus
   EXPECT_EQ(_game->getMusicGameData()->bgmSource->getCurrentTime() - _game->getCurrentTime(), 20);
 }
 
+// Every offset makes the play time run behind the music, so a tap late on the music
+// counts as that much less late. The chart's note at 0 is at 1000 ms of music.
+TEST_F(GameSceneTest, EveryOffsetMovesTheTimeATapIsJudgedAt) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  const struct {
+    int timing, judge, music;  // the timing option, the judge offset, the music's own offset
+    int late;                  // ms of music after the note, a whole number of mixer blocks
+    JUDGE expected;
+  } cases[] = {
+      {0, 0, 0, 56, JUDGE_GREAT},      // 56 ms late
+      {0, 30, 0, 56, JUDGE_PERFECT},   // 26 ms late
+      {0, 0, 30, 56, JUDGE_PERFECT},   // the music's own offset does the same
+      {0, -40, 0, 56, JUDGE_GOOD},     // 96 ms late
+      {20, 20, 20, 56, JUDGE_PERFECT}, // the three add up: 4 ms early
+      {0, 30, 0, -24, JUDGE_GREAT},    // an early tap comes earlier still: 54 ms
+      {0, 0, -60, 88, JUDGE_MISS},     // 148 ms late
+  };
+  const std::vector<uint8_t> body = package(ChartText().bar(0).note(1, 0, 3).str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.timing) + "/" + std::to_string(c.judge) + "/" + std::to_string(c.music) +
+                 " late " + std::to_string(c.late));
+    if (_game) _game->removeFromParent();
+    _env->body = body;
+    _env->settings.judgeTiming = c.timing;
+    _env->settings.judgeOffset = c.judge;
+    _env->settings.musicOffset = c.music;
+    _env->holdStart = true;
+    start(false);
+    waitLoaded();
+    _env->field->heldStart();
+    const auto& source = _game->getMusicGameData()->bgmSource;
+    while (source->getCurrentTime() < MusicGameData::LEAD_IN_MS + c.late) mixMs(8);
+    ASSERT_EQ(source->getCurrentTime(), MusicGameData::LEAD_IN_MS + c.late);
+    touch(engine::TouchPhase::Began, {onLane(1, 3)});
+    frame();
+    const auto& events = **_game->getSequenceEventList();
+    EXPECT_EQ(events.front().judge, c.expected);
+    ASSERT_EQ(_game->getJudge()->getHits().size(), 1u);
+    EXPECT_EQ(_game->getJudge()->getHits()[0].errorMs, c.late - c.timing - c.judge - c.music);
+  }
+}
+
 TEST_F(GameSceneTest, AFullComboBelowTheClearMarkIsAFullComboDecidedOnce) {
   ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
   _env->body = package(ChartText().bar(0).note(1, 0, 3).note(1, 300, 4).note(1, 600, 2).str());

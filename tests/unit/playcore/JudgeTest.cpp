@@ -8,6 +8,7 @@
 #include "scenes/game/BarePlayField.h"
 #include "scenes/game/ConditionRate.h"
 #include "scenes/game/Judge.h"
+#include "scenes/game/PlayData.h"
 #include "scenes/game/SequenceData.h"
 
 using engine::TouchPhase;
@@ -209,6 +210,41 @@ TEST_F(JudgeTest, FullCombosNeedNotesAndNoMiss) {
   EXPECT_EQ(_judge->getNoteNum(), 0);
   EXPECT_FALSE(_judge->isFullCombo());
   EXPECT_FALSE(_judge->isPerfectFullCombo());
+}
+
+// Each tap that judges a note leaves its verdict and how far off it was; a release,
+// a chain note and a note passing unplayed leave nothing.
+//   1000 tap (lane 1)   1500 tap (lane 2)   2000 head ==== 2600 end (lane 3)   3000 chain (lane 4)   4000 passes (lane 5)
+TEST_F(JudgeTest, TapsLeaveTheirVerdictAndSignedErrorForTheResult) {
+  load(ChartText()
+           .note(1, 1000, 1)
+           .note(1, 1500, 2)
+           .note(1, 2000, 3)
+           .noteOff(1, 2600, 3, 2000)
+           .note(1, 3000, 4, SequenceData::LOOSE_NOTE_FLAG)
+           .note(1, 4000, 5));
+  at(970, TouchPhase::Began, {onLane(1, 1)});   // 30 early
+  at(1560, TouchPhase::Began, {onLane(2, 2)});  // 60 late
+  at(2100, TouchPhase::Began, {onLane(3, 3)});  // 100 late
+  at(2500, TouchPhase::Ended, {onLane(3, 3)});  // a release: not a tap
+  at(2990, TouchPhase::Began, {onLane(4, 4)});  // rests on the chain note
+  step(3000);
+  step(4200);  // the last note has passed
+  ASSERT_EQ(event(4).judge, JUDGE_PERFECT);
+  ASSERT_EQ(event(5).judge, JUDGE_MISS);
+  const std::vector<hit_record_t>& hits = _judge->getHits();
+  ASSERT_EQ(hits.size(), 3u);
+  const struct {
+    JUDGE judge;
+    int32_t error;
+  } expected[] = {{JUDGE_PERFECT, -30}, {JUDGE_GREAT, 60}, {JUDGE_GOOD, 100}};
+  for (size_t i = 0; i < hits.size(); ++i) {
+    EXPECT_EQ(hits[i].judge, expected[i].judge) << i;
+    EXPECT_EQ(hits[i].errorMs, expected[i].error) << i;
+  }
+  _judge->aggregate(RESULT_CLEARED);
+  EXPECT_EQ(PlayData::getInstance()->getHits().size(), 3u);
+  EXPECT_EQ(PlayData::getInstance()->getHits()[1].errorMs, 60);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct play_wide_t {
   float judgeLinePos;
   int objectSpeed;
   int dispOffset;
+  int visualOffset;
   float degreeRate;
   engine::ResolutionPolicy policy;
   engine::Size designSize;
@@ -40,6 +41,7 @@ play_wide_t now() {
           SequenceObject::JUDGE_LINE_POS,
           SequenceObject::_objectSpeed,
           SequenceObject::DISP_OFFSET,
+          SequenceObject::VISUAL_OFFSET,
           Judge::_degreeRate,
           director->getResolutionPolicy(),
           director->getWinSize(),
@@ -51,6 +53,7 @@ void expectSame(const play_wide_t& a, const play_wide_t& b) {
   EXPECT_EQ(a.judgeLinePos, b.judgeLinePos);
   EXPECT_EQ(a.objectSpeed, b.objectSpeed);
   EXPECT_EQ(a.dispOffset, b.dispOffset);
+  EXPECT_EQ(a.visualOffset, b.visualOffset);
   EXPECT_EQ(a.degreeRate, b.degreeRate);
   EXPECT_EQ(a.policy, b.policy);
   EXPECT_EQ(a.designSize.width, b.designSize.width);
@@ -79,6 +82,7 @@ class PlayWideStateTest : public playcore_test::FieldPlayTest {
     settings->setParam(PlayerSettings::JUDGELINE_POS, 60);
     settings->setParam(PlayerSettings::SPEED, 7);
     settings->setParam(PlayerSettings::DISPLAY_OFFSET, 30);
+    settings->setParam(PlayerSettings::VISUAL_OFFSET, -25);
     settings->setParam(PlayerSettings::ROAD_DEGREE, kTilt);
     settings->setParam(PlayerSettings::FULLSCREEN, 1);
   }
@@ -98,6 +102,7 @@ class PlayWideStateTest : public playcore_test::FieldPlayTest {
     EXPECT_EQ(during.judgeLinePos, 60.0f);
     EXPECT_EQ(during.objectSpeed, 7);
     EXPECT_EQ(during.dispOffset, 30);
+    EXPECT_EQ(during.visualOffset, -25);
     EXPECT_EQ(during.degreeRate, Judge::degreeRateOf(kTilt));
     EXPECT_EQ(during.policy, engine::ResolutionPolicy::EXACT_FIT);
     for (int k = 0; k < PlayFieldGeometry::LANE_COUNT; ++k) EXPECT_EQ(during.lanePoints[k].x, Judge::laneX(k)) << "lane " << k;

@@ -37,6 +37,23 @@ TEST_F(Geometry, TimeToYFollowsSpeedJudgeLineAndOffset) {
   }
 }
 
+// The visual offset draws every event that many ms later: at +40 a note reaches the
+// judge line 40 ms after its time, at -40 before it. Only where it is drawn moves.
+TEST_F(Geometry, TheVisualOffsetDrawsEventsLaterOrEarlier) {
+  const struct {
+    int visualOffset;
+    int64_t now;  // the event is at 1000
+    float y;
+  } cases[] = {{0, 1000, 162}, {40, 1040, 162}, {40, 1000, 194}, {-40, 960, 162}, {-40, 1000, 130}};
+  for (const auto& c : cases) {
+    SequenceObject::VISUAL_OFFSET = c.visualOffset;
+    EXPECT_FLOAT_EQ(SequenceObject::timeToY(c.now, 1000), c.y) << c.visualOffset << " at " << c.now;
+  }
+  SequenceObject::VISUAL_OFFSET = 40;
+  EXPECT_TRUE(SequenceObject::isVisibleTime(1000 + 40 + 450, 1000));  // y -198: still inside the near end
+  EXPECT_FALSE(SequenceObject::isVisibleTime(1000 + 40 + 455, 1000));
+}
+
 TEST_F(Geometry, StoredSpeedOutsideItsRangeIsClampedToTheTable) {
   struct Case {
     int stored;

@@ -77,10 +77,14 @@ class PlayfieldTest : public ::testing::Test {
     ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(dir + "/settings.db"));
     SequenceObject::JUDGE_LINE_POS = 162.0f;
     SequenceObject::DISP_OFFSET = 0;
+    SequenceObject::VISUAL_OFFSET = 0;
     SequenceObject::_objectSpeed = 2;
     Judge::_degreeRate = Judge::degreeRateOf(0);
   }
-  void TearDown() override { testing_support::resetEngine(); }
+  void TearDown() override {
+    SequenceObject::VISUAL_OFFSET = 0;
+    testing_support::resetEngine();
+  }
 
   // Play time at which an event at time t is drawn at y (speed index 2: 0.8 units per ms).
   static int64_t timeForY(int64_t t, float y) {

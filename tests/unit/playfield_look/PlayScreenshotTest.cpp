@@ -30,6 +30,7 @@
 #include "scenes/game/GamePlayEnvironment.h"
 #include "scenes/game/GamePlayField.h"
 #include "scenes/game/GameScene.h"
+#include "scenes/game/HitErrorMeter.h"
 #include "scenes/game/IOController.h"
 #include "scenes/game/Judge.h"
 #include "scenes/game/PlayData.h"
@@ -282,5 +283,31 @@ TEST_F(PlayScreenshot, DrawnJudgeLineMarksLieOnTheJudgesLanes) {
     SDL_FreeSurface(drawn);
     ASSERT_EQ(marks.size(), 7u);
     for (int key = 0; key < 7; ++key) EXPECT_NEAR(marks[key], Judge::laneX(key), 2.0f) << "lane " << key;
+  }
+}
+
+// The meter is drawn flat under the judge line over either skin's road: its good zone
+// shows left of the middle in its own toned-down green, and autoplay's taps are ticks.
+TEST_F(PlayScreenshot, TheHitErrorMeterLiesUnderTheJudgeLineInBothThemes) {
+  PlayerSettings::getInstance()->setParam(PlayerSettings::HIT_ERROR_METER, 1);
+  for (int theme : {0, 1}) {
+    SCOPED_TRACE(theme == 0 ? "standard" : "crystal");
+    SDL_Surface* drawn = playUntil(theme, 20000);
+    ASSERT_NE(drawn, nullptr);
+    IMG_SavePNG(drawn, testing_support::buildPath(theme == 0 ? "play-meter-standard.png" : "play-meter-crystal.png").c_str());
+    auto* field = dynamic_cast<GamePlayField*>(GameScene::getInstance()->getPlayField());
+    HitErrorMeter* meter = field ? field->getHitErrorMeter() : nullptr;
+    ASSERT_NE(meter, nullptr);
+    EXPECT_FALSE(meter->getShownHits().empty());
+    const float scale = static_cast<float>(drawn->w) / 960.0f;
+    const int x = static_cast<int>((meter->getPositionX() - 106.0f) * scale);  // -106 ms: the good window
+    const int y = static_cast<int>((540.0f - meter->getPositionY()) * scale);
+    SDL_LockSurface(drawn);
+    const auto* pixel = static_cast<const uint8_t*>(drawn->pixels) + y * drawn->pitch + 4 * x;
+    EXPECT_NEAR(pixel[0], 46, 3);
+    EXPECT_NEAR(pixel[1], 103, 3);
+    EXPECT_NEAR(pixel[2], 70, 3);
+    SDL_UnlockSurface(drawn);
+    SDL_FreeSurface(drawn);
   }
 }

@@ -13,7 +13,11 @@
 #include "platform/NativeBridge.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
+#include "data/PlayerSettings.h"
 #include "scenes/ResultScene.h"
+#include "scenes/ResultTimingPanel.h"
+#include "scenes/game/Judge.h"
+#include "ui/Button.h"
 #include "scenes/ScoreIncrementer.h"
 #include "scenes/SelectScene.h"
 #include "support/RecordingAdsService.h"
@@ -223,6 +227,80 @@ TEST_F(ResultSceneTest, AnAutoplayIsMarkedAndLeavesTheStoreAndThePlayCountAlone)
   EXPECT_EQ(PlayerData::getInstance()->getPlayResult(501, DIFFICULTY_HARD).score, play->getTotalScore());
   EXPECT_TRUE(own->isNewRecord());
   EXPECT_FALSE(own->getNode("top")->getChildByName(ResultScene::AUTO_PLAY_MARK)->isVisible());
+}
+
+// Early taps count left of on time, late ones right; the histogram has a bar for each
+// bin that has taps, the tallest filling the panel's height.
+TEST_F(ResultSceneTest, TheTimingPanelShowsTheCountsMeanSpreadAndHistogramOfTheTaps) {
+  PlayData* play = PlayData::getInstance();
+  play->setResult(RESULT_CLEARED, 6, 4, 1, 1, 0, 6);
+  play->setHits({{JUDGE_PERFECT, -20}, {JUDGE_PERFECT, -10}, {JUDGE_PERFECT, 0},
+                 {JUDGE_PERFECT, 10}, {JUDGE_GREAT, 50}, {JUDGE_GOOD, 100}});
+  engine::Node* top = show()->getNode("top");
+  engine::Node* panel = top->getChildByPath("middleNode/timingNode");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(label(panel, "txtEarly"), "EARLY 2");
+  EXPECT_EQ(label(panel, "txtLate"), "LATE 3");
+  EXPECT_EQ(label(panel, "txtMean"), "平均 +21.7 ms");
+  EXPECT_EQ(label(panel, "txtDeviation"), "σ 41.4 ms");
+  engine::Node* histogram = panel->getChildByName(ResultTimingPanel::HISTOGRAM);
+  ASSERT_NE(histogram, nullptr);
+  // The base line, the on-time mark, and one bar for each of the six bins with taps.
+  ASSERT_EQ(histogram->getChildren().size(), 2u + 6u);
+  float tallest = 0.0f;
+  for (size_t i = 2; i < histogram->getChildren().size(); ++i)
+    tallest = std::max(tallest, histogram->getChildren()[i]->getContentSize().height);
+  EXPECT_FLOAT_EQ(tallest, histogram->getContentSize().height);
+  const engine::Node* goodBar = histogram->getChildren().back();  // the +100 bin, in the good window
+  EXPECT_EQ(goodBar->getLook().fill, (engine::Color4B{90, 210, 110, 255}));
+  EXPECT_GT(goodBar->getPositionX(), histogram->getContentSize().width / 2);
+
+  play->setHits({});
+  panel = show()->getNode("top")->getChildByPath("middleNode/timingNode");
+  EXPECT_EQ(label(panel, "txtMean"), "平均 -");
+  EXPECT_EQ(panel->getChildByName(ResultTimingPanel::HISTOGRAM)->getChildren().size(), 2u);
+}
+
+// The offer comes with 50 taps or more, for the player's own plays, when the mean is
+// off by at least half a millisecond; its tap stores the music's offset.
+TEST_F(ResultSceneTest, FiftyTapsOfferToSetTheMusicsOffsetToTheirMean) {
+  PlayData* play = PlayData::getInstance();
+  PlayerSettings::getInstance()->setMusicOffset(501, 5);
+  play->setResult(RESULT_CLEARED, 60, 60, 0, 0, 0, 60);
+  const struct {
+    size_t taps;
+    int error;
+    bool autoPlay;
+    bool offered;
+    const char* hint;
+  } cases[] = {
+      {49, 12, false, false, "50タップ以上で曲別オフセットを提案"},
+      {50, 12, true, false, nullptr},
+      {50, 0, false, false, "この曲のオフセットは合っています"},
+      {50, 12, false, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.taps) + " taps of " + std::to_string(c.error) + (c.autoPlay ? " autoplayed" : ""));
+    play->setAutoPlay(c.autoPlay);
+    play->setHits(std::vector<hit_record_t>(c.taps, {JUDGE_PERFECT, c.error}));
+    engine::Node* panel = show()->getNode("top")->getChildByPath("middleNode/timingNode");
+    auto* button = panel->getChildByName<engine::Button>(ResultTimingPanel::OFFSET_BUTTON);
+    auto* hint = panel->getChildByName<engine::Text>(ResultTimingPanel::OFFSET_HINT);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(button->isVisible(), c.offered);
+    EXPECT_EQ(hint->isVisible(), c.hint != nullptr);
+    if (c.hint) {
+      EXPECT_EQ(hint->getString(), c.hint);
+    }
+    EXPECT_EQ(PlayerSettings::getInstance()->getMusicOffset(501), 5) << "nothing stored without the tap";
+    if (!c.offered) continue;
+    EXPECT_EQ(button->getTitleText(), "この曲のオフセットを +17 ms に設定");
+    tap(button);
+    EXPECT_EQ(PlayerSettings::getInstance()->getMusicOffset(501), 17);
+    EXPECT_EQ(button->getTitleText(), "この曲のオフセットを +17 ms にしました");
+    EXPECT_FALSE(button->isEnabled());
+  }
 }
 
 TEST_F(ResultSceneTest, NewRecordOnlyForAHigherScoreThatIsNotAFail) {

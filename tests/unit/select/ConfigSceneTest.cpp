@@ -3,6 +3,7 @@
 #include "SelectTestEnv.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 
@@ -112,6 +113,31 @@ TEST_F(ConfigScreen, AdjusterStaysInsideItsRange) {
   EXPECT_EQ(Common::getAdjustmentValue(adjustment), 9);
 }
 
+// The timing rows come after the 21 older ones; the offsets take a sideways drag for big
+// steps (2 units a step, within -200..200) besides the buttons' single steps.
+TEST_F(ConfigScreen, TimingRowsComeLastAndTheirValuesTakeADrag) {
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_STREQ(game_configs[21 + i].key, (std::array{PlayerSettings::JUDGE_OFFSET, PlayerSettings::VISUAL_OFFSET,
+                                                       PlayerSettings::HIT_ERROR_METER}[i]));
+  }
+  EXPECT_STREQ(game_configs[20].key, PlayerSettings::AUTO_VOLUME);
+  settings()->setParam(PlayerSettings::JUDGE_OFFSET, 190);
+  open();
+  engine::Node* adjustment = scrollTo(PlayerSettings::JUDGE_OFFSET)->getChildByName("adjustment");
+  engine::Node* drag = adjustment->getChildByName(Common::ADJUST_DRAG_AREA);
+  ASSERT_NE(drag, nullptr);
+  const float before = config->getGameScroll()->getInnerContainerPosition().y;
+  tap(drag, {-100, 0});
+  EXPECT_EQ(Common::getAdjustmentValue(adjustment), 140);
+  tap(drag, {400, 30});
+  EXPECT_EQ(Common::getAdjustmentValue(adjustment), 200);
+  EXPECT_EQ(config->getGameScroll()->getInnerContainerPosition().y, before) << "the drag did not scroll the list";
+  EXPECT_EQ(row(PlayerSettings::SPEED)->getChildByPath("adjustment/" + std::string(Common::ADJUST_DRAG_AREA)), nullptr)
+      << "a short range keeps its buttons only";
+  tap(config->getLayout()->getChildByName("btnBack"));
+  EXPECT_EQ(settings()->getParam(PlayerSettings::JUDGE_OFFSET), 200);
+}
+
 TEST_F(ConfigScreen, ThemeTapSetsEveryTypeItProvidesAtOnce) {
   open();
   tap(config->getLayout()->getChildByName("btnSkin"));
@@ -177,6 +203,8 @@ TEST_F(ConfigScreen, NoticeOnlyWithoutAWorkingAudioOutput) {
       EXPECT_TRUE(notice->isVisible());
       EXPECT_EQ(notice->getString(), ConfigScene::SOUND_NOTICE_TEXT);
     }
+    // No click to tap along to: the notice takes the calibration button's place.
+    EXPECT_EQ(config->getLayout()->getChildByName(ConfigScene::CALIBRATE_BUTTON)->isVisible(), !c.notice);
     engine::Director::getInstance()->end();
     engine::AutoreleasePool::getInstance().drain();
     sound::Sound::getInstance()->finalize();

@@ -1,19 +1,30 @@
 // ScreenshotTest.cpp: renders the select screen (both lists out), the detail panel with
-// its pop-over, both tabs of the settings screen and the other screen offscreen with the
-// demo catalogue, and checks each picture is drawn. The pictures go to
-// KORUMELI_SCREENSHOT_DIR when it is set (for looking at them), else to a temporary folder.
+// its pop-over, both tabs of the settings screen, both steps of the calibration, the
+// result screen's timing panel and the other screen offscreen with the demo catalogue
+// (and once with local musics beside it), and checks each picture is drawn. The pictures
+// go to KORUMELI_SCREENSHOT_DIR when it is set (for looking at them), else to a temporary folder.
 #include "SelectTestEnv.h"
 
 #include "data/CatalogueReader.h"
 #include "layout/Timeline.h"
+#include "library/LocalCatalogue.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
+#include "base/AutoreleasePool.h"
+#include "scenes/CalibrationScene.h"
 #include "scenes/ConfigScene.h"
+#include "scenes/ResultScene.h"
+#include "scenes/game/Judge.h"
+#include "sound/Sound.h"
+#include "sound/SoundCommandManager.h"
+#include "sound/SoundDeviceVirtual.h"
+#include "sound/SoundNodePool.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/OtherScene.h"
 #include "scenes/Common.h"
 #include "scenes/SelectScene.h"
+#include "support/LibraryRows.h"
 #include "ui/Widget.h"
 #include "support/TestEngine.h"
 #include "ui/WidgetDrawing.h"
@@ -130,4 +141,74 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   other->getChildByName("commonDialog")->removeFromParent();
   other->getTransitionPanel()->setVisible(true);
   shoot("other-transfer");
+}
+
+// Step 1 after 26 taps about 20 ms late, step 2 with two notes on the lane, and a
+// result of 120 taps spread around +14 ms with the music offset offer.
+TEST_F(Screenshots, CalibrationStepsAndTheResultsTimingPanel) {
+  const sound_info_t format{48000, 16, 2};
+  ASSERT_EQ(sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_VIRTUAL), 0);
+  auto mixTo = [](const CalibrationScene* calibration, int64_t ms) {
+    while (calibration->getClickTime() < ms) sound::Sound::getInstance()->getVirtualDevice()->renderBlocks(1);
+  };
+  runScene(engine::Scene::create());
+  engine::Director::getInstance()->pushScene(CalibrationScene::createScene({}, nullptr));
+  runFrames(1);
+  auto* calibration = dynamic_cast<CalibrationScene*>(runningLayer());
+  ASSERT_NE(calibration, nullptr);
+  shoot("calibration-count-in");
+  const engine::Vec2 mark = calibration->getLayout()->getChildByPath("step1/beatMark")->convertToWorldSpace({80, 80});
+  for (int beat = 0; beat < 26; ++beat) {
+    mixTo(calibration, 2000 + 500 * beat + 12 + (beat * 7) % 17);
+    touch(engine::TouchPhase::Began, mark);
+    touch(engine::TouchPhase::Ended, mark);
+  }
+  mixTo(calibration, 2000 + 500 * 26 + 40);  // just after a beat: the mark is lit
+  shoot("calibration-step1");
+  calibration->applyJudgeOffset();
+  mixTo(calibration, 1700);
+  shoot("calibration-step2");
+  engine::Director::getInstance()->popScene();
+  runFrames(1);
+
+  PlayData* play = PlayData::getInstance();
+  play->setMusicId(MusicInfo::getInstance()->getInfoList().front().id);
+  play->setResult(RESULT_CLEARED, 130, 96, 20, 4, 10, 88);
+  std::vector<hit_record_t> hits;
+  for (int i = 0; i < 120; ++i) {
+    const int error = 14 + ((i * 37) % 61) - 30 + ((i * 11) % 23) - 11;
+    const int d = std::abs(error);
+    hits.push_back({d < 42 ? JUDGE_PERFECT : d < 85 ? JUDGE_GREAT : JUDGE_GOOD, error});
+  }
+  play->setHits(hits);
+  engine::Director::getInstance()->replaceScene(ResultScene::createScene());
+  shoot("result-timing");
+
+  engine::Director::getInstance()->end();
+  engine::AutoreleasePool::getInstance().drain();
+  sound::Sound::getInstance()->finalize();
+  sound::SoundNodePool::releaseInstance();
+  sound::Sound::releaseInstance();
+  sound::SoundCommandManager::releaseInstance();
+}
+
+// The demo catalogue with two imported musics (their jackets drawn at import size) and the
+// detail panel of one: the LOCAL tags, the remove button and the drawn artist picture.
+TEST_F(Screenshots, SelectWithLocalMusics) {
+  library::LibraryIndex index;
+  ASSERT_TRUE(index.open(dir + "/"));
+  const auto ids = testing_support::addLibraryRows(
+      index, {{"Harbour Tone", "", "Korumeli Tests", "", 4, 9, 1700000000000, 400},
+              {"夜明けの桟橋", "よあけのさんばし", "港の楽団", "みなとのがくだん", 6, 12, 1700000100000, 400}});
+  ASSERT_EQ(ids.size(), 2u);
+  library::LocalCatalogue::getInstance()->join();
+  MusicNode::setup();
+  PlayData::getInstance()->setBrowserPath("new");
+  runScene(SelectScene::createScene());
+  shoot("select-local");
+  SelectScene::s_instance->getInformation()->open(ids[1]);
+  shoot("detail-local");
+  SelectScene::s_instance->getListController()->onCategoryChange("artist");
+  SelectScene::s_instance->getInformation()->close();
+  shoot("select-local-artists");
 }

@@ -5,6 +5,7 @@
 
 #include "layout/Timeline.h"
 #include "platform/Utils.h"
+#include "scenes/Common.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/MusicListItem.h"
@@ -232,6 +233,30 @@ TEST_F(SelectScreen, DifficultySwitchChangesLevelRankScoreAndThePlay) {
 
   tap(detail->getChildByPath("difficulty/hard"));
   EXPECT_EQ(PlayData::getInstance()->getDifficulty(), DIFFICULTY_NORMAL);
+}
+
+TEST_F(SelectScreen, TheDetailPanelKeepsEachMusicsOwnOffset) {
+  PlayerSettings::getInstance()->setMusicOffset(MUSIC_AME, 12);
+  open("/new/103", true);
+  MusicInformation* info = scene->getInformation();
+  engine::Node* offset = info->getDetail()->getChildByName(MusicInformation::MUSIC_OFFSET);
+  ASSERT_NE(offset, nullptr);
+  EXPECT_EQ(Common::getAdjustmentValue(offset), 12);
+  tap(offset->getChildByName("btnPlus"));
+  EXPECT_EQ(PlayerSettings::getInstance()->getMusicOffset(MUSIC_AME), 13) << "stored as the press ends";
+  tap(offset->getChildByName(Common::ADJUST_DRAG_AREA), {40, 0});
+  EXPECT_EQ(PlayerSettings::getInstance()->getMusicOffset(MUSIC_AME), 33);
+
+  info->open(MUSIC_INU);
+  EXPECT_EQ(Common::getAdjustmentValue(offset), 0);
+  tap(offset->getChildByName("btnMinus"));
+  EXPECT_EQ(PlayerSettings::getInstance()->getMusicOffset(MUSIC_INU), -1);
+  EXPECT_EQ(PlayerSettings::getInstance()->getMusicOffset(MUSIC_AME), 33);
+  info->open(MUSIC_AME);
+  EXPECT_EQ(Common::getAdjustmentValue(offset), 33);
+  size_t dragAreas = 0;
+  for (engine::Node* child : offset->getChildren()) dragAreas += child->getName() == Common::ADJUST_DRAG_AREA;
+  EXPECT_EQ(dragAreas, 1u) << "each open reuses the drag area";
 }
 
 TEST_F(SelectScreen, BannerFollowsTheAdOrderAndGoesBeforeThePlay) {
