@@ -89,6 +89,9 @@ bool DesktopBackend::pump() {
   for (const EventSampler::stamped_event_t& taken : _sampler.take()) {
     if (taken.event.type == SDL_QUIT) open = false;
     if (!_renderer.handleEvent(taken.event)) _input.handleEvent(taken.event, taken.stampNs);
+    // A touch's dispatch walks the whole scene: what comes meanwhile is stamped as it
+    // comes, and goes out with the next frame.
+    sample();
   }
   return open;
 }

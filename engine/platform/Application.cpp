@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "base/MonotonicClock.h"
+#include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 
@@ -77,10 +78,19 @@ double Application::nextDelta() {
 void Application::waitUntil(int64_t deadlineNs) {
   const int64_t sliceNs = toNs(SAMPLE_SLICE_SECONDS);
   for (int64_t now = monotonicNs(); now < deadlineNs; now = monotonicNs()) {
-    if (_sampler) _sampler();
+    if (_sampler) sample();
     const int64_t wake = _sampler ? std::min(deadlineNs, monotonicNs() + sliceNs) : deadlineNs;
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake)));
   }
+}
+
+void Application::sample() {
+  _sampler();
+  _lastSampleNs = monotonicNs();
+}
+
+void Application::sampleIfDue() {
+  if (monotonicNs() - _lastSampleNs >= toNs(SAMPLE_SLICE_SECONDS)) sample();
 }
 
 bool Application::stepFrame() {
@@ -98,7 +108,11 @@ bool Application::stepFrame() {
     return false;
   }
   if (director->isAnimating()) {
+    // The frame's own steps take input too, between their entries (on the wall clock only).
+    Scheduler* scheduler = director->getScheduler();
+    if (_clock == Clock::Wall && _sampler) scheduler->setBetweenEntries([this] { sampleIfDue(); });
     director->mainLoop(static_cast<float>(dt));
+    scheduler->setBetweenEntries(nullptr);
     _clockSeconds += dt;
   }
   // Idle frames count too, so --frames ends a run that sits in the background.

@@ -9,7 +9,8 @@
 // Pacing on the wall clock: each frame has a deadline on the monotonic clock, one
 // interval after the last; until it comes the loop sleeps in slices of at most
 // SAMPLE_SLICE_SECONDS and calls the event sampler after each, so input is taken
-// (and stamped) more than a thousand times a second whatever the frame rate. The
+// (and stamped) more than a thousand times a second whatever the frame rate; during
+// the frame the scheduler calls it between its entries, once a slice at most. The
 // renderer presents without vsync: a present that blocked for the display would
 // stop the sampling for most of a frame.
 #pragma once
@@ -66,6 +67,8 @@ class Application {
  private:
   double nextDelta();
   void waitUntil(int64_t deadlineNs);  // sleeping in slices, sampling input after each
+  void sample();
+  void sampleIfDue();  // when a slice has passed since the last sample
   static void applyServiceOptions(const AppOptions& options);
 
   AppOptions _options;
@@ -78,6 +81,7 @@ class Application {
   double _clockSeconds = 0.0;
   int64_t _lastFrameNs = -1;  // monotonic start of the last wall-clock frame; -1 before the first
   int64_t _deadlineNs = 0;    // when the next wall-clock frame is due
+  int64_t _lastSampleNs = 0;  // monotonic time of the last input sample
 };
 
 }  // namespace engine
