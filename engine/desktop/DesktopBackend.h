@@ -2,8 +2,9 @@
 // window, or offscreen for --headless and when there is no display), draws
 // the Director's running scene every frame, and turns SDL events into touches
 // for the touch dispatcher and lifecycle calls on the Application. Events are
-// taken (and stamped) whenever the frame loop samples while it waits, and handed
-// on in their order just before each frame.
+// taken (and stamped) whenever the frame loop samples (while it waits, between the
+// frame step's entries and between dispatches) and handed on in their order just
+// before the next frame.
 // Options it reads: --font, --lane-keys, --headless, and its own
 // --screenshot FRAME:PATH (repeatable), registered with addOptions.
 // Main thread only.

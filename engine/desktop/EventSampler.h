@@ -4,7 +4,8 @@
 //
 // SDL stamps an event in whole milliseconds at the moment it is pumped, and the window
 // system's events are pumped only when we ask: so the frame loop samples between
-// frames (Application::setEventSampler), and the stamp is the time of that sample.
+// frames and during them (Application::setEventSampler), and the stamp is the time
+// of that sample.
 // Main thread only (SDL pumps video events on the thread that made the window).
 #pragma once
 
