@@ -7,12 +7,14 @@
 // while no text field has the keyboard; minimising or losing the focus sends the
 // game to the background (cancelling every touch held) and coming back brings it
 // to the foreground. Files dropped onto the window go to the drop sink, one call per drop.
+// Every touch carries the stamp of the SDL event it came from (see EventSampler).
 // Main thread only.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -73,12 +75,14 @@ class DesktopInput {
   void stopTextInput();
   bool isTextInputActive() const { return _textActive; }
 
-  // True when the event became a touch, an action or text.
-  bool handleEvent(const SDL_Event& event);
+  // True when the event became a touch, an action or text. stampNs: when the event was
+  // taken (base/MonotonicClock.h), given to its touches; 0 for none.
+  bool handleEvent(const SDL_Event& event, int64_t stampNs = 0);
   // Ends every held touch as cancelled (in one event).
   void cancelAll();
 
  private:
+  bool translate(const SDL_Event& event);
   bool handleMouse(const SDL_Event& event);
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
@@ -108,6 +112,7 @@ class DesktopInput {
   std::array<bool, LaneKeys::kLaneCount> _lanesHeld{};
   bool _inBackground = false;
   bool _textActive = false;
+  int64_t _stampNs = 0;  // of the event being handled
 };
 
 }  // namespace engine
