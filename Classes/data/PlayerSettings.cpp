@@ -43,6 +43,7 @@ constexpr Range kRanges[] = {
     {PlayerSettings::HIT_ERROR_METER, 0, 1},
     {PlayerSettings::ROAD_POS, PlayerSettings::ROAD_POS_MIN, PlayerSettings::ROAD_POS_MAX},
     {PlayerSettings::VIEW_POINT, PlayerSettings::VIEW_POINT_MIN, PlayerSettings::VIEW_POINT_MAX},
+    {PlayerSettings::INPUT_TIMING, PlayerSettings::INPUT_TIMING_EXACT, PlayerSettings::INPUT_TIMING_FRAME},
 };
 
 std::string skinKey(const std::string& partsType) { return PlayerSettings::SKIN_PREFIX + partsType; }
@@ -99,6 +100,7 @@ PlayerSettings::PlayerSettings()
           {SKIN_ROAD, 1},
           {SKIN_NOTE, 1},
           {SKIN_JUDGE_EFFECT, 1},
+          {INPUT_TIMING, INPUT_TIMING_EXACT},
       } {}
 
 int PlayerSettings::getParam(const char* key) const {

@@ -41,6 +41,7 @@ class PlayerSettings {
   static constexpr const char* LANGUAGE_DEFAULT = "system";
   // "ps_music_offset_" + music id: ms added to the judge offset for that music only.
   static constexpr const char* MUSIC_OFFSET_PREFIX = "ps_music_offset_";
+  static constexpr const char* INPUT_TIMING = "ps_input_timing";            // INPUT_TIMING_EXACT or _FRAME
   // Texts, not integers (getText): the lane bindings (LaneBindings.h); "" = the defaults.
   static constexpr const char* LANE_KEYS = "ps_lane_keys";  // "s,d,f,space,j,k,l"
   static constexpr const char* LANE_PADS = "ps_lane_pads";  // seven controller controls
@@ -76,6 +77,9 @@ class PlayerSettings {
   static constexpr int JUDGE_TIMING_DEFAULT = 0;
   static constexpr int OFFSET_MIN = -200, OFFSET_MAX = 200;  // judge, visual and per-music offsets, ms
   static constexpr int JUDGE_SE_DEFAULT = 1;
+  // What time a touch is judged at: when it was taken from the system (exact), or when
+  // the frame that judges it began (frame: the way the game judged before stamps).
+  static constexpr int INPUT_TIMING_EXACT = 0, INPUT_TIMING_FRAME = 1;
   static constexpr int HOME_SELECTED_LIST_FREE_PLAY = 0, HOME_SELECTED_LIST_RANKING_EVENT = 1,
                        HOME_SELECTED_LIST_EVENT = 2;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/Director.h"
+#include "base/MonotonicClock.h"
 #include "base/Scene.h"
 #include "data/PlayerSettings.h"
 #include "input/KeyboardListener.h"
@@ -60,7 +61,10 @@ CalibrationScene* CalibrationScene::create(const values_t& values, AppliedCallba
 }
 
 CalibrationScene::CalibrationScene(const values_t& values, AppliedCallback applied)
-    : _values(values), _applied(std::move(applied)) {}
+    : _values(values),
+      _applied(std::move(applied)),
+      _exactInputTiming(PlayerSettings::getInstance()->getClampedParam(PlayerSettings::INPUT_TIMING) ==
+                        PlayerSettings::INPUT_TIMING_EXACT) {}
 
 bool CalibrationScene::init() {
   if (!Layer::init()) return false;
@@ -146,8 +150,12 @@ bool CalibrationScene::isOverButton(float x, float y) const {
   return false;
 }
 
-// The click heard as the touch arrives, exactly as the judge of a play takes the music.
-int64_t CalibrationScene::tapTime(const engine::Touch& /*touch*/) const { return getClickTime(); }
+// The click heard when the touch was taken (its stamp), or with frame input timing when
+// it arrives: exactly as the judge of a play takes the music, so the suggestion fits the plays.
+int64_t CalibrationScene::tapTime(const engine::Touch& touch) const {
+  if (touch.stampNs == 0 || !_exactInputTiming || !_click) return getClickTime();
+  return static_cast<int64_t>(_click->getPlayedTimeAt(touch.stampNs));
+}
 
 int64_t CalibrationScene::getClickTime() const {
   return _click ? static_cast<int64_t>(_click->getPlayedTimeAt(sound::SoundClock::nowNs())) : 0;

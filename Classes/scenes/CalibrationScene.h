@@ -93,4 +93,5 @@ class CalibrationScene : public engine::Layer {
   engine::Node* _step2 = nullptr;
   std::vector<engine::Node*> _notes;  // step 2's pool, children of its "notes" node
   bool _trackEnded = false;
+  bool _exactInputTiming = true;  // the input timing setting: taps timed at their stamps
 };

@@ -164,9 +164,12 @@ void ConfigScene::buildGameRows() {
         if (config.max - config.min > DRAG_RANGE_FROM)
           Common::setupAdjustmentDrag(row->getChildByName("adjustment"), config.min, config.max);
         break;
-      case game_config_t::SELECTER:
-        Common::setupSelector(row->getChildByName("selecter"), value, config.selector->getOptions(), nullptr);
+      case game_config_t::SELECTER: {
+        std::map<int, std::string> options = config.selector->getOptions();
+        for (auto& [_, text] : options) text = tr(text);  // choices defined in Japanese; parts' names come translated
+        Common::setupSelector(row->getChildByName("selecter"), value, options, nullptr);
         break;
+      }
     }
     _scrollGame->addChild(row);
   }

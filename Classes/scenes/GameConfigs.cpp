@@ -7,6 +7,20 @@
 using PS = PlayerSettings;
 using K = game_config_t;
 
+namespace {
+
+// Exact judges a touch at the moment it was taken; frame, at the start of the frame
+// that delivers it (the old way, kept so the two can be compared).
+std::shared_ptr<Selector> inputTimingChoices() {
+  auto choices = std::make_shared<Selector>();
+  choices->addParam(PS::INPUT_TIMING_EXACT, N_("正確"));
+  choices->addParam(PS::INPUT_TIMING_FRAME, N_("フレーム"));
+  choices->setResetValue(PS::INPUT_TIMING_EXACT);
+  return choices;
+}
+
+}  // namespace
+
 std::array<game_config_t, GAME_CONFIG_COUNT> game_configs = {{
     {PS::SPEED, K::ADJUSTMENT, 0, 10, N_("ノートの速さ"), nullptr},
     {PS::JUDGE_TIMING, K::ADJUSTMENT, -500, 500, N_("判定オフセット"), nullptr},
@@ -32,4 +46,5 @@ std::array<game_config_t, GAME_CONFIG_COUNT> game_configs = {{
     {PS::JUDGE_OFFSET, K::ADJUSTMENT, PS::OFFSET_MIN, PS::OFFSET_MAX, N_("判定タイミング (ms)"), nullptr},
     {PS::VISUAL_OFFSET, K::ADJUSTMENT, PS::OFFSET_MIN, PS::OFFSET_MAX, N_("ノーツ表示タイミング (ms)"), nullptr},
     {PS::HIT_ERROR_METER, K::CHECK, 0, 1, N_("判定ズレメーター表示"), nullptr},
+    {PS::INPUT_TIMING, K::SELECTER, 0, 1, N_("入力タイミング"), inputTimingChoices()},
 }};

@@ -18,5 +18,5 @@ struct game_config_t {
   std::shared_ptr<Selector> selector;  // SELECTER rows: their options, filled by the settings screen
 };
 
-constexpr size_t GAME_CONFIG_COUNT = 24;
+constexpr size_t GAME_CONFIG_COUNT = 25;
 extern std::array<game_config_t, GAME_CONFIG_COUNT> game_configs;

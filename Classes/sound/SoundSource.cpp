@@ -5,7 +5,9 @@
 #include <climits>
 #include <utility>
 
+#include "base/MonotonicClock.h"
 #include "sound/Sound.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundCommandCallFunction.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundNodePool.h"
@@ -82,8 +84,12 @@ double SoundSource::getPlayedTimeAt(int64_t monotonicNs) const {
   // first timed block never shows as mixed time and then as the earlier heard time.
   const int64_t mixed = _position.load(std::memory_order_acquire);
   double frame = 0;
-  if (!_played.frameAt(monotonicNs, &frame)) return static_cast<double>(mixed * 1000 / r);
-  return frame * 1000.0 / r;
+  if (_played.frameAt(monotonicNs, &frame)) return frame * 1000.0 / r;
+  // No timed blocks (the virtual device's block clock): what is mixed now in whole ms,
+  // less a past moment's age in whole ms, so a stamped touch still lands where it was
+  // taken; an unstamped moment (0) or now is the mixed time itself.
+  const int64_t age = monotonicNs > 0 ? engine::msSince(monotonicNs, SoundClock::nowNs()) : 0;
+  return static_cast<double>(mixed * 1000 / r - age);
 }
 
 void SoundSource::setLoopInfo(const loop_info_t* info) {

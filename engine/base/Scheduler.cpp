@@ -18,18 +18,21 @@ void Scheduler::update(float dt) {
   for (size_t i = 0; i < timerCount; ++i) {
     Timer& timer = *_timers[i];
     if (!timer.dead && timer.target->isRunning()) tickTimer(timer, dt);
+    if (_between) _between();
   }
   size_t updateCount = _updates.size();
   for (size_t i = 0; i < updateCount; ++i) {
     if (_updates[i].dead || !_updates[i].target->isRunning()) continue;
     RefPtr<Node> target(_updates[i].target);  // the update may remove the node from its parent
     target->update(dt);
+    if (_between) _between();
   }
   size_t actionCount = _actionTargets.size();
   for (size_t i = 0; i < actionCount; ++i) {
     if (_actionTargets[i].dead || !_actionTargets[i].target->isRunning()) continue;
     RefPtr<Node> target(_actionTargets[i].target);
     target->stepActions(dt);
+    if (_between && (i + 1) % ACTIONS_BETWEEN_CALLS == 0) _between();
   }
   --_updating;
   if (_updating == 0) compact();

@@ -40,6 +40,12 @@ class Scheduler {
   void addActionTarget(Node* target);  // a node that has running actions
   void removeActionTarget(const Node* target);
 
+  // Called between the entries of a frame step (after each timer and update, and after
+  // every ACTIONS_BETWEEN_CALLS action targets): the frame loop takes input there, so a
+  // long step does not hold it up. Null: nothing is called.
+  void setBetweenEntries(std::function<void()> fn) { _between = std::move(fn); }
+  static constexpr size_t ACTIONS_BETWEEN_CALLS = 16;
+
   // Safe from any thread: runs fn on the main thread at the start of the next frame.
   static void performFunctionInMainThread(std::function<void()> fn);
 
@@ -69,6 +75,7 @@ class Scheduler {
   std::vector<Entry> _updates;
   std::vector<Entry> _actionTargets;
   int _updating = 0;  // inside update(): removals only mark entries dead
+  std::function<void()> _between;
 };
 
 }  // namespace engine

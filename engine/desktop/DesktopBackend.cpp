@@ -61,6 +61,7 @@ bool DesktopBackend::start(Application& app, const AppOptions& options) {
     else if (action == InputAction::Foreground) _app->enterForeground();
     else if (action == InputAction::Quit) _app->quit();
   });
+  app.setEventSampler([this] { sample(); });
   app.setEventPump([this] { return pump(); });
   gStarted = this;
   return true;
@@ -74,7 +75,10 @@ bool DesktopBackend::setStoredLaneKeys(const LaneKeys::Keys& keys) {
 
 void DesktopBackend::stop() {
   if (gStarted == this) gStarted = nullptr;
-  if (_app) _app->setEventPump(nullptr);
+  if (_app) {
+    _app->setEventPump(nullptr);
+    _app->setEventSampler(nullptr);
+  }
   _app = nullptr;
   _drawer.uninstall();
   _renderer.shutdown();
@@ -85,16 +89,22 @@ void DesktopBackend::stop() {
   _eventsInitialised = false;
 }
 
+// On a virtual clock a stamp would mix wall time into a run that must not depend on it.
+void DesktopBackend::sample() { _sampler.sample(_app && _app->getClock() == Application::Clock::Wall); }
+
 bool DesktopBackend::pump() {
+  sample();
   const Viewport& viewport = _renderer.viewport();
   int windowWidth = 0, windowHeight = 0;
   if (_renderer.window()) SDL_GetWindowSize(_renderer.window(), &windowWidth, &windowHeight);
   _input.setViewport(viewport, windowWidth, windowHeight);
-  SDL_Event event;
   bool open = true;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) open = false;
-    if (!_renderer.handleEvent(event)) _input.handleEvent(event);
+  for (const EventSampler::stamped_event_t& taken : _sampler.take()) {
+    if (taken.event.type == SDL_QUIT) open = false;
+    if (!_renderer.handleEvent(taken.event)) _input.handleEvent(taken.event, taken.stampNs);
+    // A touch's dispatch walks the whole scene: what comes meanwhile is stamped as it
+    // comes, and goes out with the next frame.
+    sample();
   }
   _input.update(SDL_GetTicks());
   return open;

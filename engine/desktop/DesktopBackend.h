@@ -1,15 +1,18 @@
 // DesktopBackend.h: the desktop face of the engine: opens the renderer (a
 // window, or offscreen for --headless and when there is no display), draws
 // the Director's running scene every frame, and turns SDL events into touches
-// for the touch dispatcher and lifecycle calls on the Application. Game
-// controllers and joysticks are read when SDL's joystick subsystem starts
-// (without it the game plays on without them).
+// for the touch dispatcher and lifecycle calls on the Application. Events are
+// taken (and stamped) whenever the frame loop samples (while it waits, between the
+// frame step's entries and between dispatches) and handed on in their order just
+// before the next frame. Game controllers and joysticks are read when SDL's
+// joystick subsystem starts (without it the game plays on without them).
 // Options it reads: --font, --lane-keys, --headless, and its own
 // --screenshot FRAME:PATH (repeatable), registered with addOptions.
 // Main thread only.
 #pragma once
 
 #include "desktop/DesktopInput.h"
+#include "desktop/EventSampler.h"
 #include "render/Renderer.h"
 #include "render/SceneDrawer.h"
 
@@ -36,6 +39,10 @@ class DesktopBackend {
   bool start(Application& app, const AppOptions& options);
   void stop();
 
+  // Takes the waiting SDL events with their stamps; the application calls it while a
+  // frame waits (Application::setEventSampler), and pump() once more before handing on.
+  void sample();
+
   Renderer& renderer() { return _renderer; }
   SceneDrawer& drawer() { return _drawer; }
   DesktopInput& input() { return _input; }
@@ -46,11 +53,12 @@ class DesktopBackend {
   bool laneKeysGiven() const { return _laneKeysGiven; }
 
  private:
-  bool pump();  // one batch of SDL events; false when the window was closed
+  bool pump();  // hands the taken events on; false when the window was closed
 
   Renderer _renderer;
   SceneDrawer _drawer{_renderer};
   DesktopInput _input;
+  EventSampler _sampler;
   Application* _app = nullptr;
   bool _eventsInitialised = false;
   bool _joysticksInitialised = false;

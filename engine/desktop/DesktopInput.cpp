@@ -51,7 +51,14 @@ void DesktopInput::stopTextInput() {
   SDL_StopTextInput();
 }
 
-bool DesktopInput::handleEvent(const SDL_Event& event) {
+bool DesktopInput::handleEvent(const SDL_Event& event, int64_t stampNs) {
+  _stampNs = stampNs;
+  const bool handled = translate(event);
+  _stampNs = 0;  // touches made outside an event (cancelAll from the game) have no stamp
+  return handled;
+}
+
+bool DesktopInput::translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -291,10 +298,14 @@ bool DesktopInput::handleWindow(const SDL_Event& event) {
 
 void DesktopInput::cancelAll() {
   TouchEvent event{TouchPhase::Cancelled, {}};
-  if (_mouseDown) event.touches.push_back({kMouseTouchId, _mouseAt.x, _mouseAt.y});
-  for (const auto& [sdlId, finger] : _fingers) event.touches.push_back({finger.first, finger.second.x, finger.second.y});
+  if (_mouseDown) event.touches.push_back({kMouseTouchId, _mouseAt.x, _mouseAt.y, _stampNs});
+  for (const auto& [sdlId, finger] : _fingers) {
+    event.touches.push_back({finger.first, finger.second.x, finger.second.y, _stampNs});
+  }
   for (size_t k = 0; k < _laneHolders.size(); ++k) {
-    if (_laneHolders[k]) event.touches.push_back({kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k].x, _lanePoints[k].y});
+    if (_laneHolders[k]) {
+      event.touches.push_back({kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k].x, _lanePoints[k].y, _stampNs});
+    }
   }
   _mouseDown = false;
   _fingers.clear();
@@ -303,7 +314,7 @@ void DesktopInput::cancelAll() {
 }
 
 void DesktopInput::emit(TouchPhase phase, int id, Point2 at) {
-  if (_touchSink) _touchSink(TouchEvent{phase, {Touch{id, at.x, at.y}}});
+  if (_touchSink) _touchSink(TouchEvent{phase, {Touch{id, at.x, at.y, _stampNs}}});
 }
 
 void DesktopInput::action(InputAction a) {

@@ -11,12 +11,14 @@
 // presses go to the capture instead. Minimising or losing the focus sends the
 // game to the background (cancelling every touch held) and coming back brings it
 // to the foreground. Files dropped onto the window go to the drop sink, one call per drop.
+// Every touch carries the stamp of the SDL event it came from (see EventSampler).
 // Main thread only.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -101,12 +103,14 @@ class DesktopInput {
   // (ControllerInput). Called once per batch of events; nowMs on SDL's clock.
   void update(uint32_t nowMs);
 
-  // True when the event became a touch, an action or text.
-  bool handleEvent(const SDL_Event& event);
+  // True when the event became a touch, an action or text. stampNs: when the event was
+  // taken (base/MonotonicClock.h), given to its touches; 0 for none.
+  bool handleEvent(const SDL_Event& event, int64_t stampNs = 0);
   // Ends every held touch as cancelled (in one event).
   void cancelAll();
 
  private:
+  bool translate(const SDL_Event& event);
   bool handleMouse(const SDL_Event& event);
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
@@ -145,6 +149,7 @@ class DesktopInput {
   std::array<uint8_t, LaneKeys::kLaneCount> _laneHolders{};  // LaneHolder bits
   bool _inBackground = false;
   bool _textActive = false;
+  int64_t _stampNs = 0;  // of the event being handled
 };
 
 }  // namespace engine

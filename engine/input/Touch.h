@@ -2,6 +2,7 @@
 // Shared by the desktop input (mouse, fingers, lane keys) and the touch dispatcher.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,9 @@ struct Touch {
   int id = 0;      // mouse is 0; fingers and lane keys have their own ids
   float x = 0.0f;  // design coordinates, origin bottom-left, y up
   float y = 0.0f;
+  // When the event was taken from the system (base/MonotonicClock.h, ns); 0 for touches
+  // made by the game itself and on a virtual clock, which count from their delivery.
+  int64_t stampNs = 0;
 };
 
 struct TouchEvent {

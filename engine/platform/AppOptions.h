@@ -15,6 +15,7 @@ struct AppOptions {
   bool version = false;   // --version
   bool headless = false;  // --headless: offscreen, virtual clock
   int frames = 0;         // --frames N: stop after N frames (0 = no limit)
+  int fps = 0;            // --fps N: frames per second, never more (0 = the game's own rate)
 
   std::string dataDir;     // --data-dir / KORUMELI_DATA_DIR ("" = the default writable directory)
   std::string contentUrl;  // --content-url / KORUMELI_CONTENT_URL, always ending in "/"

@@ -1,12 +1,15 @@
 // Application.cpp: launch, the frame loop with its two clocks, background and foreground.
 #include "platform/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
+#include "base/MonotonicClock.h"
+#include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 
@@ -15,10 +18,7 @@ namespace engine {
 namespace {
 Application* gInstance = nullptr;
 
-double wallSeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t toNs(double seconds) { return static_cast<int64_t>(seconds * 1e9 + 0.5); }
 }  // namespace
 
 Application::Application() {
@@ -41,6 +41,8 @@ int Application::run(const AppOptions& options) {
     log("APP", "launch failed");
     return 1;
   }
+  // --fps wins over the rate the launch hook chose.
+  if (options.fps > 0) Director::getInstance()->setAnimationInterval(1.0 / options.fps);
   while (stepFrame()) {
   }
   Director::getInstance()->end();
@@ -55,27 +57,44 @@ void Application::applyServiceOptions(const AppOptions& options) {
 }
 
 double Application::nextDelta() {
-  Director* director = Director::getInstance();
-  double interval = director->getAnimationInterval();
+  const double interval = Director::getInstance()->getAnimationInterval();
   if (_clock == Clock::Virtual) return interval;
-  double now = wallSeconds();
-  if (_lastWall < 0.0) _lastWall = now - interval;
-  double target = _lastWall + interval;
-  if (now < target) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(target - now));
-    now = wallSeconds();
+  const int64_t intervalNs = toNs(interval);
+  if (_lastFrameNs < 0) {
+    const int64_t now = monotonicNs();
+    _lastFrameNs = now - intervalNs;
+    _deadlineNs = now;
   }
-  double dt = now - _lastWall;
-  _lastWall = now;
+  waitUntil(_deadlineNs);
+  const int64_t now = monotonicNs();
+  // Deadlines follow one another by the interval, so the rate is exact on average; a
+  // frame that started a whole interval late starts the schedule again instead of a burst.
+  _deadlineNs = _deadlineNs + intervalNs > now ? _deadlineNs + intervalNs : now + intervalNs;
+  const double dt = static_cast<double>(now - _lastFrameNs) / 1e9;
+  _lastFrameNs = now;
   return dt > MAX_FRAME_SECONDS ? MAX_FRAME_SECONDS : dt;
+}
+
+void Application::waitUntil(int64_t deadlineNs) {
+  const int64_t sliceNs = toNs(SAMPLE_SLICE_SECONDS);
+  for (int64_t now = monotonicNs(); now < deadlineNs; now = monotonicNs()) {
+    if (_sampler) sample();
+    const int64_t wake = _sampler ? std::min(deadlineNs, monotonicNs() + sliceNs) : deadlineNs;
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake)));
+  }
+}
+
+void Application::sample() {
+  _sampler();
+  _lastSampleNs = monotonicNs();
+}
+
+void Application::sampleIfDue() {
+  if (monotonicNs() - _lastSampleNs >= toNs(SAMPLE_SLICE_SECONDS)) sample();
 }
 
 bool Application::stepFrame() {
   if (_quit) return false;
-  if (_pump && !_pump()) {
-    _quit = true;
-    return false;
-  }
   Director* director = Director::getInstance();
   // A virtual clock stands still while the game waits for a download or a loader,
   // so what a headless run shows at frame N does not depend on the machine's speed.
@@ -83,8 +102,17 @@ bool Application::stepFrame() {
     log("APP", "outside work still running after %.0f s; the virtual clock goes on", MAX_OUTSIDE_WAIT_SECONDS);
   }
   double dt = nextDelta();
+  // The events taken while waiting go out now, just before the frame that judges them.
+  if (_pump && !_pump()) {
+    _quit = true;
+    return false;
+  }
   if (director->isAnimating()) {
+    // The frame's own steps take input too, between their entries (on the wall clock only).
+    Scheduler* scheduler = director->getScheduler();
+    if (_clock == Clock::Wall && _sampler) scheduler->setBetweenEntries([this] { sampleIfDue(); });
     director->mainLoop(static_cast<float>(dt));
+    scheduler->setBetweenEntries(nullptr);
     _clockSeconds += dt;
   }
   // Idle frames count too, so --frames ends a run that sits in the background.
@@ -102,7 +130,7 @@ void Application::enterBackground() {
 void Application::enterForeground() {
   if (!_background) return;
   _background = false;
-  _lastWall = -1.0;  // the time away is not one long frame
+  _lastFrameNs = -1;  // the time away is not one long frame
   applicationWillEnterForeground();
 }
 

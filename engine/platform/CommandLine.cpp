@@ -19,6 +19,18 @@ void overrideFrom(const CommandLine::Environment& env, const char* name, std::st
   if (const char* value = env(name)) target = value;
 }
 
+constexpr int kMaxFps = 1000;
+
+// A whole number from 1 to max, digits only.
+bool parseCount(const std::string& value, long max, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || errno != 0 || n < 1 || n > max) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+
 }  // namespace
 
 CommandLine::CommandLine() : _defaultContentDir(build_settings::BUILD_CONTENT_DIR) {
@@ -27,6 +39,7 @@ CommandLine::CommandLine() : _defaultContentDir(build_settings::BUILD_CONTENT_DI
       {"version", "", "print the version and exit", true},
       {"headless", "", "run offscreen on a virtual clock (no display needed)", true},
       {"frames", "N", "stop after N frames", true},
+      {"fps", "N", "run at most N frames per second (1 to 1000; the game's own rate is 60)", true},
       {"data-dir", "DIR", "writable directory (KORUMELI_DATA_DIR)", true},
       {"content-url", "URL", "content server base address (KORUMELI_CONTENT_URL)", true},
       {"ca-file", "FILE", "CA file for a private HTTPS server (KORUMELI_CA_FILE)", true},
@@ -105,15 +118,14 @@ bool CommandLine::applyEngineOption(const std::string& name, const std::string& 
     out.laneKeys = value;
     out.laneKeysGiven = true;
   }
-  if (name == "frames") {
-    char* end = nullptr;
-    errno = 0;
-    long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || errno != 0 || n < 1 || n > 100000000) {
-      error = "--frames needs a whole number of frames from 1, not \"" + value + "\"";
-      return false;
-    }
-    out.frames = static_cast<int>(n);
+  if (name == "frames" && !parseCount(value, 100000000, &out.frames)) {
+    error = "--frames needs a whole number of frames from 1, not \"" + value + "\"";
+    return false;
+  }
+  if (name == "fps" && !parseCount(value, kMaxFps, &out.fps)) {
+    error = "--fps needs a whole number of frames per second from 1 to " + std::to_string(kMaxFps) + ", not \"" +
+            value + "\"";
+    return false;
   }
   return true;
 }

@@ -48,7 +48,9 @@ bool Renderer::openWindow(const RendererConfig& config) {
   _window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.outputWidth,
                              config.outputHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (_window) {
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // No vsync: a present that waits for the display would stop the frame loop's input
+    // sampling for most of a frame; the loop paces the frames itself (platform/Application.h).
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     // Some displays (Xvfb, remote X) have no accelerated renderer; the window's software one still works.
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
   }

@@ -1,6 +1,6 @@
-// Renderer.h: the SDL2 drawing backend: a resizable window with an accelerated,
-// vsynced renderer, or offscreen a software renderer on a surface (for
-// --headless and when there is no display). Owns the canvas of each frame, the
+// Renderer.h: the SDL2 drawing backend: a resizable window with an accelerated
+// renderer that presents at once (no vsync), or offscreen a software renderer on
+// a surface (for --headless and when there is no display). Owns the canvas of each frame, the
 // picture, font and text caches and the screen capture; installs the SDL_ttf
 // font metrics and the picture sizes while it runs. Main thread only.
 //

@@ -45,6 +45,8 @@ PlayEnvironment::settings_t GamePlayEnvironment::readSettings() {
   out.fullscreen = settings->getParam(PlayerSettings::FULLSCREEN);
   out.judgeLinePos = settings->getClampedParam(PlayerSettings::JUDGELINE_POS);
   out.speed = settings->getClampedParam(PlayerSettings::SPEED);
+  out.exactInputTiming =
+      settings->getClampedParam(PlayerSettings::INPUT_TIMING) == PlayerSettings::INPUT_TIMING_EXACT;
   out.judgeSe.volume = settings->getClampedParam(PlayerSettings::JUDGE_SE_VOLUME);
   out.judgeSe.normalSetId = settings->getParam(PlayerSettings::JUDGE_SE);
   out.judgeSe.chainSetId = settings->getParam(PlayerSettings::JUDGE_SE_CHAIN);

@@ -1,7 +1,6 @@
 // GameScene.cpp: loading, hand-off, the per-frame main loop, pause, end and leaving.
 #include "scenes/game/GameScene.h"
 
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
+#include "base/MonotonicClock.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "desktop/DesktopBackend.h"
@@ -279,6 +279,9 @@ void GameScene::buildJudge() {
   context.noteNum = noteNum;
   context.roadDegree = _settings.roadDegree;
   context.currentTime = [this]() { return getCurrentTime(); };
+  // Without it (input timing "frame") a touch takes the clock when its frame delivers it:
+  // the old way, kept to compare with.
+  if (_settings.exactInputTiming) context.playTimeAt = [this](int64_t stampNs) { return playTimeAt(stampNs); };
   context.isPlaying = [this]() { return playing; };
   context.conditionRate = &conditionRate;
   // A chart that brings its own sounds for its notes is heard as its maker meant it: the

@@ -124,10 +124,14 @@ void Judge::onPause() {
   activeTouches.clear();
 }
 
+int64_t Judge::touchTime(const engine::Touch& touch) const {
+  return touch.stampNs != 0 && _context.playTimeAt ? _context.playTimeAt(touch.stampNs) : now();
+}
+
 void Judge::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   if (!playing()) return;
   for (const auto& touch : touches) {
-    touch_info_t info{engine::Vec2(touch.x, touch.y), touch.id, nullptr, now()};
+    touch_info_t info{engine::Vec2(touch.x, touch.y), touch.id, nullptr, touchTime(touch)};
     beganTouches.push_back(info);
     activeTouches.push_back(info);
   }
@@ -145,7 +149,7 @@ void Judge::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Judge::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (!playing()) return;
   for (const auto& touch : touches) {
-    touch_info_t ended{engine::Vec2(touch.x, touch.y), touch.id, nullptr, now()};
+    touch_info_t ended{engine::Vec2(touch.x, touch.y), touch.id, nullptr, touchTime(touch)};
     std::vector<size_t> same;
     for (size_t i = 0; i < activeTouches.size(); ++i) {
       if (activeTouches[i].id == touch.id) same.push_back(i);

@@ -83,7 +83,7 @@ class Judge : public engine::Node {
     engine::Vec2 pos;            // design coordinates; only x is used
     int32_t id = 0;              // the engine's touch id
     sequence_t* hold = nullptr;  // the long-note head this finger holds
-    int64_t time = 0;            // play time when the touch event arrived, ms
+    int64_t time = 0;            // play time when the finger went down (or up), ms
   };
 
   // What a play hands its judge.
@@ -91,6 +91,9 @@ class Judge : public engine::Node {
     int noteNum = 0;                       // judgements of the played difficulty
     int roadDegree = 2;                    // road tilt setting 0..10 (clamped)
     std::function<int64_t()> currentTime;  // the play clock, ms
+    // The play time (ms) of a touch's stamp (engine::Touch::stampNs). Null, or a touch
+    // without a stamp: the touch takes the play clock when it is delivered.
+    std::function<int64_t(int64_t stampNs)> playTimeAt;
     std::function<bool()> isPlaying;       // touches count only while this is true
     ConditionRate* conditionRate = nullptr;  // may be null
     JudgeSeManager* judgeSe = nullptr;       // may be null: no sounds
@@ -136,6 +139,7 @@ class Judge : public engine::Node {
   Judge() = default;
   bool playing() const { return !_context.isPlaying || _context.isPlaying(); }
   int64_t now() const { return _context.currentTime ? _context.currentTime() : 0; }
+  int64_t touchTime(const engine::Touch& touch) const;
   void judgeNewTouches(JudgeField* manager);
   void judgeReleases(JudgeField* manager, std::deque<sequence_t>& events);
   void sweep(int64_t now, JudgeField* manager, std::deque<sequence_t>& events, JUDGE& seNormal, JUDGE& seLoose);

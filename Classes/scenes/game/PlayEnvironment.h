@@ -39,6 +39,7 @@ class PlayEnvironment {
     int fullscreen = 0;      // 1: the design area stretched to the whole screen
     int judgeLinePos = 120;  // y of the judge line on the road, 0..200
     int speed = 2;           // scroll speed index, 0..10
+    bool exactInputTiming = true;  // touches judged at their stamps; false: when their frame began
     JudgeSeManager::choice_t judgeSe;
   };
 

@@ -2,6 +2,7 @@
 // and how options, environment and build settings combine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,25 @@ TEST(Application, HeadlessRunStopsAfterFramesOnTheVirtualClock) {
   EXPECT_EQ(Director::getInstance()->getTotalFrames() - before, 120u);
   EXPECT_NEAR(app.getClockSeconds(), 2.0, 1e-9);
   EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);  // ended with the run
+}
+
+// --fps replaces the rate the launch hook set: frames on the virtual clock are that long,
+// and on the wall clock they never come faster.
+TEST(Application, FpsOptionSetsTheFrameInterval) {
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--headless", "--fps", "20", "--frames", "10"}, options, error)) << error;
+  TestApp virtualRun;
+  EXPECT_EQ(virtualRun.run(options), 0);
+  EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 20);
+  EXPECT_NEAR(virtualRun.getClockSeconds(), 0.5, 1e-9);
+
+  ASSERT_TRUE(parse({"--fps", "50", "--frames", "6"}, options, error)) << error;
+  TestApp wallRun;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(wallRun.run(options), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5 * 20)) << "6 frames, 5 waits";
+  Director::getInstance()->setAnimationInterval(1.0 / 60);
 }
 
 TEST(Application, BackgroundStopsFramesUntilForeground) {
@@ -117,7 +137,7 @@ TEST(CommandLine, GameOptionsAreRegisteredAndListed) {
   EXPECT_EQ(o.getGameOption("music"), "12");
   std::string help = line.helpText("korumeli");
   for (const char* name : {"--help", "--headless", "--data-dir DIR", "--content-url URL", "--ca-file FILE",
-                           "--font FILE", "--frames N", "--lane-keys KEYS", "--autoplay", "--music ID"}) {
+                           "--font FILE", "--frames N", "--fps N", "--lane-keys KEYS", "--autoplay", "--music ID"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
@@ -138,7 +158,7 @@ TEST(CommandLine, GameOptionValuesAreCheckedAsTheyAreParsed) {
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::vector<const char*>> cases = {
       {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-3"},
-      {"--headless=yes"}, {"stray"}, {"--data-dir"},
+      {"--headless=yes"}, {"stray"}, {"--data-dir"}, {"--fps", "0"}, {"--fps", "1001"}, {"--fps", "60.5"},
   };
   for (const auto& args : cases) {
     AppOptions o;

@@ -3,11 +3,20 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "base/Director.h"
 #include "base/LayerColor.h"
 #include "base/Log.h"
+#include "base/MonotonicClock.h"
 #include "base/Scene.h"
 #include "desktop/DesktopBackend.h"
 #include "input/TouchAllAtOnceListener.h"
@@ -111,6 +120,123 @@ TEST(DesktopBackend, SdlEventsReachTheTouchDispatcher) {
   SDL_PushEvent(&quit);
   EXPECT_FALSE(app.stepFrame());  // closing the window ends the run
   director->end();
+}
+
+// A window on SDL's dummy video driver (the wall clock, no display needed) at 10 frames
+// a second for four frames. build(scene, frames) sets the scene up (frames counts the
+// frames run); push(frames) runs on a thread of its own and returns the moments, on the
+// monotonic clock, at which it pushed lane-key presses of the keys s, d, f, ... in turn.
+struct StampRun {
+  struct delivered_t {
+    Touch touch;
+    int frame;
+  };
+  std::vector<delivered_t> delivered;
+  std::vector<int64_t> pushedNs;
+
+  void run(std::function<void(Scene*, std::atomic<int>&)> build,
+           std::function<std::vector<int64_t>(std::atomic<int>&)> push) {
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedVideo = video ? video : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    AppOptions options;
+    ASSERT_TRUE(parse({"--fps", "10", "--frames", "4", "--lane-keys", "s,d,f,space,j,k,l"}, options));
+    std::atomic<int> frames{0};
+    struct StampApp : Application {
+      std::function<void(Scene*)> build;
+      bool applicationDidFinishLaunching() override {
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        build(scene);
+        return true;
+      }
+    } app;
+    app.build = [&](Scene* scene) {
+      scene->schedule([&](float) { ++frames; }, 0, "count");
+      auto* listener = TouchAllAtOnceListener::create();
+      listener->onTouchesBegan = [&](const std::vector<Touch>& touches) {
+        for (const Touch& t : touches) delivered.push_back({t, frames.load()});
+      };
+      TouchDispatcher::getInstance()->addListener(listener, scene);
+      build(scene, frames);
+    };
+    DesktopBackend backend;
+    ASSERT_TRUE(backend.start(app, options));
+    ASSERT_FALSE(backend.renderer().isHeadless());
+    std::thread pusher([&] { pushedNs = push(frames); });
+    EXPECT_EQ(app.run(options), 0);
+    pusher.join();
+    backend.stop();
+    if (savedVideo.empty()) unsetenv("SDL_VIDEODRIVER"); else setenv("SDL_VIDEODRIVER", savedVideo.c_str(), 1);
+  }
+  // Press `i` of the lane keys s, d, f, ... pushed now; its moment.
+  static int64_t pushLaneKey(int i) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = std::array{SDLK_s, SDLK_d, SDLK_f}[static_cast<size_t>(i)];
+    const int64_t at = monotonicNs();
+    SDL_PushEvent(&press);
+    return at;
+  }
+  // Every press delivered, in order, with a stamp at most maxLagMs after its push.
+  void expectStampsWithin(int64_t maxLagMs) const {
+    ASSERT_EQ(delivered.size(), pushedNs.size());
+    for (size_t i = 0; i < delivered.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(delivered[i].touch.id, DesktopInput::kLaneTouchIdBase + static_cast<int>(i));
+      const int64_t lagNs = delivered[i].touch.stampNs - pushedNs[i];
+      EXPECT_GE(lagNs, 0);
+      EXPECT_LT(lagNs, maxLagMs * 1'000'000);
+    }
+  }
+};
+
+// At 10 frames a second two lane keys pressed 20 ms apart early in one frame's wait are
+// taken as they come, while the loop waits: each stamp lies just after its push, not at
+// the frame 70 ms later that delivers both.
+TEST(DesktopBackend, EventsAreTakenWhileAFrameWaitsAndStampedThen) {
+  StampRun run;
+  run.run([](Scene*, std::atomic<int>&) {},
+          [](std::atomic<int>& frames) {
+            while (frames.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::vector<int64_t> at;
+            for (int i = 0; i < 2; ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 5 : 20));
+              at.push_back(StampRun::pushLaneKey(i));
+            }
+            return at;
+          });
+  ASSERT_EQ(run.delivered.size(), 2u);
+  EXPECT_EQ(run.delivered[0].frame, run.delivered[1].frame) << "both wait for the next frame";
+  run.expectStampsWithin(15);
+}
+
+// The second frame's step is long: 300 timers of 0.2 ms each, 60 ms in all. A press
+// pushed 10 ms into it is taken between two timers, not 50 ms later when the frame ends.
+TEST(DesktopBackend, EventsAreTakenDuringALongFrameStep) {
+  std::atomic<int64_t> busyFromNs{0};
+  StampRun run;
+  run.run(
+      [&](Scene* scene, std::atomic<int>& frames) {
+        for (int k = 0; k < 300; ++k) {
+          scene->schedule(
+              [&, k](float) {
+                if (frames.load() != 2) return;
+                if (k == 0) busyFromNs = monotonicNs();
+                const int64_t until = monotonicNs() + 200'000;
+                while (monotonicNs() < until) {
+                }
+              },
+              0, "busy" + std::to_string(k));
+        }
+      },
+      [&](std::atomic<int>&) {
+        while (busyFromNs.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(busyFromNs.load() + 10'000'000)));
+        return std::vector<int64_t>{StampRun::pushLaneKey(0)};
+      });
+  run.expectStampsWithin(15);
 }
 
 }  // namespace

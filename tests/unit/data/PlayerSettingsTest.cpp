@@ -22,6 +22,7 @@ TEST_F(PlayerSettingsTest, DefaultsWhileNothingIsStored) {
       {"ps_skin_bar", 0},
       {PlayerSettings::HOME_SELECTED_PAGE, 0},
       {PlayerSettings::NOTICE_GIFT_BOX, 1},
+      {PlayerSettings::INPUT_TIMING, PlayerSettings::INPUT_TIMING_EXACT},
       {"ps_unknown", 0},
   };
   for (const auto& [key, value] : cases) {

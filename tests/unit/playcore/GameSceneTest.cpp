@@ -111,6 +111,7 @@ class GameSceneTest : public playcore_test::PlayCoreTest {
   }
   void TearDown() override {
     GameScene::setEnvironment(nullptr);
+    sound::SoundClock::useSystemClock();
     PlayCoreTest::TearDown();
   }
   static const std::vector<uint8_t>& ogg() {
@@ -143,6 +144,11 @@ class GameSceneTest : public playcore_test::PlayCoreTest {
     for (int i = 0; i < 600 && _env->left.empty(); ++i) frame();
   }
   static void mixMs(int ms) { sound::Sound::getInstance()->getVirtualDevice()->renderBlocks(ms / 8); }
+  // Mixes until the play clock has reached playMs; the clock then.
+  int64_t mixTo(int64_t playMs) {
+    while (_game->getCurrentTime() < playMs) mixMs(8);
+    return _game->getCurrentTime();
+  }
 
   std::shared_ptr<FakeEnvironment> _env;
   GameScene* _game = nullptr;
@@ -427,6 +433,45 @@ TEST_F(GameSceneTest, AStoredPackageDamagedOnDiskIsForgottenAndDownloadedAgain) 
   EXPECT_EQ(_game->getState(), GameScene::State::PLAYING);
   playToTheEnd();
   EXPECT_EQ(_env->left, "result");
+}
+
+// Each touch is taken at a known play time and delivered later, as a frame would deliver it.
+//   lane 3:  head 1500 ============ end 1900
+//            press taken 1500, delivered >= 1560 | release taken 1900, delivered >= 2000
+TEST_F(GameSceneTest, TouchesAreJudgedAtTheirStampsAndWithFrameTimingAtTheirDelivery) {
+  ASSERT_FALSE(ogg().empty()) << "oggenc is needed";
+  constexpr int64_t kNowNs = 5'000'000'000;  // the monotonic clock, held still
+  const struct {
+    bool exact;
+    JUDGE head, end;
+  } cases[] = {{true, JUDGE_PERFECT, JUDGE_PERFECT}, {false, JUDGE_GREAT, JUDGE_GREAT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exact);
+    TearDown();
+    SetUp();
+    sound::SoundClock::setManualNs(kNowNs);
+    _env->settings.exactInputTiming = c.exact;
+    _env->body = package(ChartText().bar(0).note(1, 500, 3).noteOff(1, 900, 3, 500).str());
+    start(false);
+    waitLoaded();
+    ASSERT_EQ(_game->getState(), GameScene::State::PLAYING);
+    // A touch taken at play time `taken` and delivered now.
+    auto deliver = [&](engine::TouchPhase phase, int64_t taken, int64_t now) {
+      engine::Touch t = onLane(1, 3);
+      t.stampNs = kNowNs - (now - taken) * 1'000'000;
+      touch(phase, {t});
+    };
+    const int64_t pressed = mixTo(1560);
+    deliver(engine::TouchPhase::Began, 1500, pressed);
+    ASSERT_EQ(_game->getJudge()->getActiveTouches().size(), 1u);
+    EXPECT_EQ(_game->getJudge()->getActiveTouches().back().time, c.exact ? 1500 : pressed);
+    frame();
+    const sequence_t& head = (**_game->getSequenceEventList())[0];
+    EXPECT_EQ(head.judge, c.head);
+    deliver(engine::TouchPhase::Ended, 1900, mixTo(2000));
+    frame();
+    EXPECT_EQ(head.pair->judge, c.end);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // JudgeTest.cpp: the judge fed through the touch dispatcher at given play times.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "PlayCoreSupport.h"
@@ -28,6 +29,7 @@ class JudgeTest : public playcore_test::PlayCoreTest {
     context.noteNum = _chart->getNoteNum(difficulty);
     context.currentTime = [this]() { return _now; };
     context.isPlaying = [this]() { return _playing; };
+    context.playTimeAt = _playTimeAt;
     context.conditionRate = &_gauge;
     _gauge.init(context.noteNum);
     _judge = Judge::create(context);
@@ -56,6 +58,7 @@ class JudgeTest : public playcore_test::PlayCoreTest {
   Judge* _judge = nullptr;
   int64_t _now = 0;
   bool _playing = true;
+  std::function<int64_t(int64_t)> _playTimeAt;  // null: touches take the clock when delivered
 };
 
 TEST_F(JudgeTest, TapsAreJudgedByHowEarlyTheyCome) {
@@ -195,6 +198,35 @@ TEST_F(JudgeTest, TouchesCountOnlyWhilePlayingAndPauseForgetsThem) {
   EXPECT_TRUE(_judge->getActiveTouches().empty());
   at(2000, TouchPhase::Ended, {onLane(2, 3)});  // the hold did not survive the pause
   EXPECT_EQ(event(1).judge, JUDGE_NONE);
+}
+
+// A press taken at 1000 reaches the judge at 1060, a release taken at 1400 at 1440:
+//   lane 3:  head 1000 ========= end 1500
+// with the stamps' play times the head is perfect and the end great (100 ms early); a
+// touch without a stamp, or a judge without the mapping, takes the clock at delivery.
+TEST_F(JudgeTest, TouchesTakeTheirStampsPlayTimeWhenTheJudgeHasIt) {
+  const struct {
+    bool mapping;
+    int64_t stampNs;
+    JUDGE head, end;
+  } cases[] = {{true, 7'000'000, JUDGE_PERFECT, JUDGE_GREAT},
+               {true, 0, JUDGE_GREAT, JUDGE_PERFECT},
+               {false, 7'000'000, JUDGE_GREAT, JUDGE_PERFECT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mapping << " " << c.stampNs);
+    restart();
+    // Stamps in ns: 7 ms on the monotonic clock is play time 1000.
+    _playTimeAt = nullptr;
+    if (c.mapping) _playTimeAt = [](int64_t stampNs) { return 1000 + (stampNs - 7'000'000) / 1'000'000; };
+    load(ChartText().note(1, 1000, 3).noteOff(1, 1500, 3, 1000));
+    engine::Touch press = onLane(1, 3), release = onLane(1, 3);
+    press.stampNs = c.stampNs;
+    release.stampNs = c.stampNs ? c.stampNs + 400'000'000 : 0;
+    at(1060, TouchPhase::Began, {press});
+    EXPECT_EQ(event(0).judge, c.head);
+    at(1440, TouchPhase::Ended, {release});
+    EXPECT_EQ(event(1).judge, c.end);
+  }
 }
 
 TEST_F(JudgeTest, FullCombosNeedNotesAndNoMiss) {

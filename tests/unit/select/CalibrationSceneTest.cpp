@@ -1,14 +1,18 @@
 // CalibrationSceneTest.cpp: the calibration pushed from the settings screen, on the
 // virtual sound clock: taps along the click give the judge offset that its apply
-// stores (and the settings row shows), and the second step's notes move with the
+// stores (and the settings row shows), a tap counting when it was taken, and the second step's notes move with the
 // adjuster and store the visual offset only when applied.
 #include "SelectTestEnv.h"
+
+#include <utility>
+#include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "scenes/CalibrationScene.h"
 #include "scenes/Common.h"
 #include "scenes/ConfigScene.h"
 #include "sound/Sound.h"
+#include "sound/SoundClock.h"
 #include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
@@ -23,6 +27,7 @@ class CalibrationScreen : public SelectTestEnv {
     ASSERT_EQ(sound::Sound::getInstance()->initialize(&format, sound::E_SOUND_DEVICE_VIRTUAL), 0);
   }
   void TearDown() override {
+    sound::SoundClock::useSystemClock();
     engine::Director::getInstance()->end();
     engine::AutoreleasePool::getInstance().drain();
     sound::Sound::getInstance()->finalize();
@@ -98,6 +103,28 @@ TEST_F(CalibrationScreen, TapsAlongTheClickGiveAJudgeOffsetThatApplyStoresAndThe
   EXPECT_EQ(calibration->getStep(), CalibrationScene::Step::VISUAL);
   EXPECT_EQ(PlayerSettings::getInstance()->getParam(PlayerSettings::JUDGE_OFFSET), 28);
   EXPECT_EQ(rowValue(PlayerSettings::JUDGE_OFFSET), 28) << "the settings screen's Back stores its rows";
+}
+
+// A tap taken 30 ms before it is delivered counts when it was taken, as a play's judge
+// counts it; with frame input timing, when it arrives.
+TEST_F(CalibrationScreen, TapsCountAtTheirStampsUnlessInputTimingIsFrame) {
+  constexpr int64_t kNowNs = 5'000'000'000;  // the monotonic clock, held still
+  for (const auto& [timing, error] : {std::pair{PlayerSettings::INPUT_TIMING_EXACT, 10},
+                                      std::pair{PlayerSettings::INPUT_TIMING_FRAME, 40}}) {
+    SCOPED_TRACE(timing);
+    TearDown();
+    SetUp();
+    sound::SoundClock::setManualNs(kNowNs);
+    PlayerSettings::getInstance()->setParam(PlayerSettings::INPUT_TIMING, timing);
+    open();
+    mixTo(2040);  // 40 ms after a beat
+    ASSERT_EQ(calibration->getClickTime(), 2040);
+    engine::Node* mark = node("step1/beatMark");
+    const engine::Vec2 at = mark->convertToWorldSpace({mark->getContentSize().width / 2, mark->getContentSize().height / 2});
+    engine::TouchEvent press{engine::TouchPhase::Began, {{0, at.x, at.y, kNowNs - 30'000'000}}};
+    engine::TouchDispatcher::getInstance()->dispatch(press);
+    EXPECT_EQ(calibration->getTaps().getErrors(), std::vector<int>{error});
+  }
 }
 
 TEST_F(CalibrationScreen, TheNotesMoveWithTheAdjusterAndOnlyApplyStoresTheVisualOffset) {

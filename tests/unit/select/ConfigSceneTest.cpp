@@ -2,7 +2,10 @@
 // the notice of a missing audio output.
 #include "SelectTestEnv.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 
 #include "base/AutoreleasePool.h"
 #include "scenes/ConfigScene.h"
@@ -62,6 +65,22 @@ TEST_F(ConfigScreen, JudgeSoundRowsOfferTheCatalogueSetsThenOff) {
   EXPECT_EQ(options.at(0), "OFF");
   for (const parts_info_t* part : PartsInfo::getInstance()->getListByPartsType("judge_se"))
     EXPECT_EQ(options.at(part->id), part->disp_name);
+}
+
+TEST_F(ConfigScreen, InputTimingIsAChoiceOfExactAndFrame) {
+  settings()->setParam(PlayerSettings::INPUT_TIMING, PlayerSettings::INPUT_TIMING_FRAME);
+  open();
+  engine::Node* choice = scrollTo(PlayerSettings::INPUT_TIMING)->getChildByName("selecter");
+  ASSERT_NE(choice, nullptr);
+  EXPECT_TRUE(choice->isVisible());
+  EXPECT_EQ(Common::getSelectorValue(choice), PlayerSettings::INPUT_TIMING_FRAME);
+  const game_config_t& row = *std::find_if(game_configs.begin(), game_configs.end(), [](const game_config_t& c) {
+    return std::string(c.key) == PlayerSettings::INPUT_TIMING;
+  });
+  EXPECT_EQ(row.selector->getOptions(), (std::map<int, std::string>{{0, "正確"}, {1, "フレーム"}}));
+  Common::setSelectorValue(choice, PlayerSettings::INPUT_TIMING_EXACT);
+  tap(config->getLayout()->getChildByName("btnBack"));
+  EXPECT_EQ(settings()->getParam(PlayerSettings::INPUT_TIMING), PlayerSettings::INPUT_TIMING_EXACT);
 }
 
 TEST_F(ConfigScreen, ChangesWaitForBackAndResetThenBackStoresTheDefaults) {

@@ -235,9 +235,10 @@ TEST_F(PlayedPositionTest, StopResumeAndSeekChangeItOnlyWhenHeard) {
   EXPECT_LT(afterSeek.jumpMs, 0.01);
 }
 
-// Headless runs: the virtual device stamps nothing, so at any moment the played time is
-// the mixed time in whole ms, exactly as the block clock always was.
-TEST_F(PlayedPositionTest, UntimedDeviceGivesTheMixedTimeAtAnyMoment) {
+// Headless runs: the virtual device stamps nothing, so unstamped, now or later the played
+// time is the mixed time in whole ms, exactly as the block clock always was; a moment in
+// the past (a stamped touch) is that less its age in whole ms.
+TEST_F(PlayedPositionTest, UntimedDeviceGivesTheMixedTimeLessAPastMomentsAge) {
   auto source = SoundSource::create(makeConstant(7, 48000));
   EXPECT_EQ(source->getPlayedTimeAt(0), 0.0);
   source->play(false);
@@ -248,4 +249,7 @@ TEST_F(PlayedPositionTest, UntimedDeviceGivesTheMixedTimeAtAnyMoment) {
     }
   }
   EXPECT_EQ(source->getCurrentTime(), 5 * 384 / 48);
+  const double past = source->getPlayedTimeAt(sound::SoundClock::nowNs() - 30'000'000);
+  EXPECT_GE(past, source->getCurrentTime() - 31.0);
+  EXPECT_LE(past, source->getCurrentTime() - 30.0);
 }
