@@ -2,9 +2,10 @@
 // manager (the tests' Xvfb, SDL's x11 video driver and dummy audio), driven by an input
 // script against nginx over HTTPS, on musics that last seconds: F11 to full screen and
 // back as the X server has the window, Escape's quit question on the title, the data
-// repair's dialogs answered by Enter, the sync, the settings screen drawn as
-// a headless run draws it, Escape closing the detail panel, a play paused by Escape and
-// continued, its result, and the way back to the select screen.
+// repair's dialogs answered by Enter, the sync, the settings screen drawn as a headless
+// run draws it, the language switched to English and back, Escape closing the detail
+// panel, a play paused by Escape and continued, its result, and the way back to the
+// select screen.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -124,8 +125,22 @@ std::string journey(const std::string& work) {
          "wait-scene LoginScene 10\n"
          "wait-scene SelectScene 3000\n" +
          configScreenshot(work + "/config-window.png") +
-         // The language switch goes here once the settings screen offers one: choose
-         // English, expect an English label, choose Japanese again.
+         // The language row at the bottom: English rebuilds the screen in English, and
+         // Japanese brings it back.
+         "drag 480 100 480 500 15\n"
+         "drag 480 100 480 500 15\n"
+         "drag 480 100 480 500 15\n"
+         "drag 480 100 480 500 15\n"
+         "wait 60\n"
+         "tapnode ps_language/selecter/btnNext\n"  // the system's (Japanese here), then 日本語
+         "wait 10\n"
+         "tapnode ps_language/selecter/btnNext\n"  // English
+         "wait 30\n"
+         "expect-scene ConfigScene\n"
+         "expect-text btnBack Back\n"
+         "tapnode ps_language/selecter/btnPrev\n"  // 日本語
+         "wait 30\n"
+         "expect-text btnBack 戻る\n"
          "tapnode btnBack\n"
          "wait-scene SelectScene 60\n"
          "wait 30\n" +
