@@ -138,6 +138,17 @@ bool PlayerSettings::isExistParam(const char* key) const {
   return engine::KeyValueStore::getInstance()->getIntegerForKey(key, NOT_EXIST_SENTINEL) != NOT_EXIST_SENTINEL;
 }
 
+std::string PlayerSettings::getText(const char* key) const {
+  return key ? engine::KeyValueStore::getInstance()->getStringForKey(key, "") : "";
+}
+
+void PlayerSettings::setText(const char* key, const std::string& value) {
+  if (!key) return;
+  auto* store = engine::KeyValueStore::getInstance();
+  store->setStringForKey(key, value);
+  store->flush();
+}
+
 int PlayerSettings::getSkinParam(const std::string& partsType) const { return getParam(skinKey(partsType).c_str()); }
 
 void PlayerSettings::setSkinParam(const std::string& partsType, int partId) {

@@ -42,6 +42,9 @@ class PlayerSettings {
   // "ps_music_offset_" + music id: ms added to the judge offset for that music only.
   static constexpr const char* MUSIC_OFFSET_PREFIX = "ps_music_offset_";
   static constexpr const char* INPUT_TIMING = "ps_input_timing";            // INPUT_TIMING_EXACT or _FRAME
+  // Texts, not integers (getText): the lane bindings (LaneBindings.h); "" = the defaults.
+  static constexpr const char* LANE_KEYS = "ps_lane_keys";  // "s,d,f,space,j,k,l"
+  static constexpr const char* LANE_PADS = "ps_lane_pads";  // seven controller controls
 
   // ---- keys kept for stored data; nothing reads them
   static constexpr const char* ROAD_POS = "ps_road_pos";
@@ -98,6 +101,9 @@ class PlayerSettings {
   static bool getParamRange(const char* key, int* min, int* max);
   void setParam(const char* key, int value);  // stores and flushes
   bool isExistParam(const char* key) const;
+  // The few text values; "" while unset.
+  std::string getText(const char* key) const;
+  void setText(const char* key, const std::string& value);  // stores and flushes
 
   int getSkinParam(const std::string& partsType) const;
   void setSkinParam(const std::string& partsType, int partId);

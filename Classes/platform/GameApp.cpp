@@ -14,6 +14,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "data/LaneBindings.h"
 #include "data/PlayerSettings.h"
 #include "desktop/DesktopBackend.h"
 #include "library/ImportFolderScan.h"
@@ -129,6 +130,7 @@ bool GameApp::applicationDidFinishLaunching() {
       return false;
     }
     placeRestingLaneKeys(_engine->view()->input());
+    LaneBindings::apply();  // the stored keys and controller controls
     _engine->view()->input().setDropSink([this](const std::vector<std::string>& paths) { _imports->drop(paths); });
   }
   // 2. Frame interval.

@@ -12,6 +12,7 @@
 #include "platform/Utils.h"
 #include "scenes/CalibrationScene.h"
 #include "scenes/GameConfigs.h"
+#include "scenes/KeyBindingScene.h"
 #include "scenes/SelectSceneFactory.h"
 #include "scenes/Common.h"
 #include "sound/Sound.h"
@@ -79,6 +80,7 @@ bool ConfigScene::init() {
   buildSkinTab();
   buildGameRows();
   buildLanguageRow();
+  addKeyBindingsRow();
   wireButtons();
   addSoundNotice();
   showGameTab();
@@ -144,7 +146,7 @@ void ConfigScene::buildGameRows() {
     engine::Node* row = Utils::createCSNode(ITEM_LAYOUT);
     if (!row) continue;
     row->setAnchorPoint({0.5f, 1.0f});
-    row->setPosition(width / 2.0f, ROW_COUNT * _rowHeight - static_cast<float>(i) * _rowHeight);
+    row->setPosition(width / 2.0f, rowTop(i));
     if (auto* label = row->getChildByName<engine::Text>("label")) {
       label->setString(tr(config.label));
       Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
@@ -173,12 +175,33 @@ void ConfigScene::buildGameRows() {
   }
 }
 
+float ConfigScene::rowTop(size_t index) const {
+  return static_cast<float>(ROW_COUNT) * _rowHeight - static_cast<float>(index) * _rowHeight;
+}
+
+// Under the option and language rows: the entry to the lane bindings, which are stored by their own screen.
+void ConfigScene::addKeyBindingsRow() {
+  engine::Node* row = Utils::createCSNode(KEY_BINDINGS_ROW_LAYOUT);
+  if (!row) return;
+  row->setName(KEY_BINDINGS_ROW);
+  row->setAnchorPoint({0.5f, 1.0f});
+  row->setPosition(_scrollGame->getContentSize().width / 2.0f, rowTop(GAME_CONFIG_COUNT + 1));
+  if (auto* label = row->getChildByName<engine::Text>("label")) Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);
+  if (auto* open = row->getChildByName<engine::Widget>(KEY_BINDINGS_BUTTON))
+    open->addClickEventListener([this](engine::Ref*) { openKeyBindings(); });
+  _scrollGame->addChild(row);
+}
+
+void ConfigScene::openKeyBindings() {
+  if (engine::Scene* scene = KeyBindingScene::createScene()) engine::Director::getInstance()->pushScene(scene);
+}
+
 void ConfigScene::buildLanguageRow() {
   engine::Node* row = Utils::createCSNode(ITEM_LAYOUT);
   if (!row) return;
   row->setName(LANGUAGE_ROW);
   row->setAnchorPoint({0.5f, 1.0f});
-  row->setPosition(_scrollGame->getContentSize().width / 2.0f, _rowHeight);
+  row->setPosition(_scrollGame->getContentSize().width / 2.0f, rowTop(GAME_CONFIG_COUNT));
   if (auto* label = row->getChildByName<engine::Text>("label")) {
     label->setString(tr(LANGUAGE_LABEL));
     Utils::setTextLimitWidth(label, LABEL_LIMIT_WIDTH);

@@ -2,7 +2,8 @@
 // tab edits the play options (stored only by the back button) and, in its last row, the
 // language (stored and shown at once: the screens are built again); the skin tab chooses a
 // theme or one part per skin part type (stored at each tap). The header's calibration
-// button pushes the calibration screen. Without a working
+// button pushes the calibration screen; the game tab's very last row opens the lane
+// bindings (KeyBindingScene). Without a working
 // audio output a short notice in the header says the game runs silently. Main thread only.
 #pragma once
 
@@ -35,6 +36,7 @@ class ConfigScene : public engine::Layer {
   void resetAllParams();  // every game-tab row to its default, nothing stored
   void back();            // saves, then pops this screen
   void openCalibration();  // pushes the calibration screen over this one
+  void openKeyBindings();  // pushes the lane bindings over this one
   void showGameTab();
   void showSkinTab();
   void selectPartsType(const std::string& type);  // one of PARTS_TYPES
@@ -62,6 +64,9 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* DROPDOWN_LAYOUT = "res/config/thumbnailList.csb";
   static constexpr const char* THEME_LAYOUT = "res/config/thumbTheme.csb";
   static constexpr const char* PARTS_LAYOUT = "res/config/thumbParts.csb";
+  static constexpr const char* KEY_BINDINGS_ROW_LAYOUT = "res/config/keyBindingsRow.csb";
+  static constexpr const char* KEY_BINDINGS_ROW = "keyBindings";  // the row's name in "scrollGame"
+  static constexpr const char* KEY_BINDINGS_BUTTON = "btnKeyBindings";
   // Shown in the header when the sound engine found no working audio output.
   static constexpr const char* SOUND_NOTICE = "txtSoundNotice";
   static constexpr const char* SOUND_NOTICE_TEXT = N_("サウンド出力を利用できません\n音なしで動作しています");
@@ -71,7 +76,7 @@ class ConfigScene : public engine::Layer {
   static constexpr const char* LANGUAGE_ROW = "ps_language";
   static constexpr const char* LANGUAGE_LABEL = N_("言語");
   static constexpr const char* LANGUAGE_CHOICES[] = {"system", "ja", "en"};
-  static constexpr size_t ROW_COUNT = GAME_CONFIG_COUNT + 1;
+  static constexpr size_t ROW_COUNT = GAME_CONFIG_COUNT + 2;  // the options, the language, the bindings' entry
 
  private:
   ConfigScene() = default;
@@ -79,6 +84,8 @@ class ConfigScene : public engine::Layer {
   void buildSkinTab();
   void buildGameRows();
   void buildLanguageRow();
+  void addKeyBindingsRow();
+  float rowTop(size_t index) const;  // y of row index's top in the scroll view's inner container
   void wireButtons();
   void addSoundNotice();
   engine::Node* findRow(const char* key) const;

@@ -37,6 +37,8 @@ bool DesktopBackend::start(Application& app, const AppOptions& options) {
     return false;
   }
   _eventsInitialised = true;
+  _joysticksInitialised = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+  if (!_joysticksInitialised) log("INPUT", "no game controllers: %s", SDL_GetError());
   RendererConfig config;
   config.headless = options.headless;
   config.fontOption = options.font;
@@ -50,7 +52,9 @@ bool DesktopBackend::start(Application& app, const AppOptions& options) {
   WidgetDrawing::install(_drawer);
   _drawer.setDrawOnlyCaptures(options.headless);
   _drawer.install(*director);
-  _input.setLaneKeys(LaneKeys::resolve(options.laneKeys));
+  const std::optional<LaneKeys::Keys> given = LaneKeys::resolveGiven(options.laneKeysGiven ? options.laneKeys : "");
+  _laneKeysGiven = given.has_value();
+  _input.setLaneKeys(given.value_or(LaneKeys::defaults()));
   _app = &app;
   _input.connect(*TouchDispatcher::getInstance(), [this](InputAction action) {
     if (action == InputAction::Background) _app->enterBackground();
@@ -63,6 +67,12 @@ bool DesktopBackend::start(Application& app, const AppOptions& options) {
   return true;
 }
 
+bool DesktopBackend::setStoredLaneKeys(const LaneKeys::Keys& keys) {
+  if (_laneKeysGiven) return false;
+  _input.setLaneKeys(keys);
+  return true;
+}
+
 void DesktopBackend::stop() {
   if (gStarted == this) gStarted = nullptr;
   if (_app) {
@@ -72,6 +82,9 @@ void DesktopBackend::stop() {
   _app = nullptr;
   _drawer.uninstall();
   _renderer.shutdown();
+  _input.controllers().closeAll();
+  if (_joysticksInitialised) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  _joysticksInitialised = false;
   if (_eventsInitialised) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   _eventsInitialised = false;
 }
@@ -93,6 +106,7 @@ bool DesktopBackend::pump() {
     // comes, and goes out with the next frame.
     sample();
   }
+  _input.update(SDL_GetTicks());
   return open;
 }
 

@@ -4,7 +4,8 @@
 // for the touch dispatcher and lifecycle calls on the Application. Events are
 // taken (and stamped) whenever the frame loop samples (while it waits, between the
 // frame step's entries and between dispatches) and handed on in their order just
-// before the next frame.
+// before the next frame. Game controllers and joysticks are read when SDL's
+// joystick subsystem starts (without it the game plays on without them).
 // Options it reads: --font, --lane-keys, --headless, and its own
 // --screenshot FRAME:PATH (repeatable), registered with addOptions.
 // Main thread only.
@@ -46,6 +47,11 @@ class DesktopBackend {
   SceneDrawer& drawer() { return _drawer; }
   DesktopInput& input() { return _input; }
 
+  // The player's lane keys, used unless --lane-keys or KORUMELI_LANE_KEYS gave keys for
+  // this run, which win; false when they did (and the given keys stay).
+  bool setStoredLaneKeys(const LaneKeys::Keys& keys);
+  bool laneKeysGiven() const { return _laneKeysGiven; }
+
  private:
   bool pump();  // hands the taken events on; false when the window was closed
 
@@ -55,6 +61,8 @@ class DesktopBackend {
   EventSampler _sampler;
   Application* _app = nullptr;
   bool _eventsInitialised = false;
+  bool _joysticksInitialised = false;
+  bool _laneKeysGiven = false;
 };
 
 }  // namespace engine

@@ -86,6 +86,12 @@ bool DesktopInput::translate(const SDL_Event& event) {
     case SDL_DROPTEXT:
     case SDL_DROPCOMPLETE: return handleDrop(event);
     case SDL_QUIT: action(InputAction::Quit); return true;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION: return handleController(event);
     default: return false;
   }
 }
@@ -160,6 +166,7 @@ bool DesktopInput::handleFinger(const SDL_Event& event) {
 bool DesktopInput::handleKey(const SDL_Event& event) {
   SDL_Keycode key = event.key.keysym.sym;
   bool down = event.type == SDL_KEYDOWN;
+  if (captureKey(event)) return true;
   if (_textActive && handlePaste(event)) return true;
   // A focused text field takes the keyboard; lane keys would type letters.
   if (_textActive && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
@@ -179,11 +186,70 @@ bool DesktopInput::handleKey(const SDL_Event& event) {
   }
   if (lane == _laneKeys.end()) return false;
   size_t k = static_cast<size_t>(lane - _laneKeys.begin());
-  if (_textActive && !_lanesHeld[k]) return false;  // typed into the field; a held lane still releases
-  if (down == _lanesHeld[k]) return true;  // key repeat, or a release we never saw pressed
-  _lanesHeld[k] = down;
-  emit(down ? TouchPhase::Began : TouchPhase::Ended, kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k]);
+  const bool held = (_laneHolders[k] & kHeldByKey) != 0;
+  if (_textActive && !held) return false;  // typed into the field; a held lane still releases
+  if (down != held) pressLane(k, kHeldByKey, down);  // else key repeat, or a release we never saw pressed
   return true;
+}
+
+// Presses go to the capture; a release goes on when it ends a lane held from before.
+bool DesktopInput::captureKey(const SDL_Event& event) {
+  if (!_captureSink) return false;
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (event.type == SDL_KEYUP) {
+    auto lane = std::find(_laneKeys.begin(), _laneKeys.end(), key);
+    return lane == _laneKeys.end() || !(_laneHolders[static_cast<size_t>(lane - _laneKeys.begin())] & kHeldByKey);
+  }
+  if (event.key.repeat) return true;
+  bind_input_t heard;
+  heard.kind = key == SDLK_ESCAPE || key == SDLK_AC_BACK ? bind_input_t::Kind::Cancel : bind_input_t::Kind::Key;
+  heard.key = key;
+  CaptureSink sink = _captureSink;  // the sink may end the capture
+  sink(heard);
+  return true;
+}
+
+bool DesktopInput::handleController(const SDL_Event& event) {
+  std::vector<ControllerInput::change_t> changes;
+  if (!_controllers.handleEvent(event, changes)) return false;
+  applyControllerChanges(changes);
+  return true;
+}
+
+void DesktopInput::update(uint32_t nowMs) {
+  std::vector<ControllerInput::change_t> changes;
+  _controllers.idle(nowMs, changes);
+  applyControllerChanges(changes);
+}
+
+void DesktopInput::applyControllerChanges(const std::vector<ControllerInput::change_t>& changes) {
+  for (const ControllerInput::change_t& change : changes) {
+    bool ended = false;  // a release of a lane held from before the capture
+    for (size_t k = 0; k < _lanePads.size(); ++k) {
+      if (!(_lanePads[k] == change.control)) continue;
+      const bool held = (_laneHolders[k] & kHeldByPad) != 0;
+      if (_captureSink && (change.down || !held)) continue;
+      if (change.down != held) pressLane(k, kHeldByPad, change.down);
+      ended = true;
+    }
+    // A capture takes a turn only from a turntable: a stick's jump is bound by the axis rule.
+    const bool turn = change.control.kind == pad_control_t::Kind::Turntable;
+    if (_captureSink && change.down && !ended && (!turn || change.smooth)) {
+      bind_input_t heard;
+      heard.kind = bind_input_t::Kind::Pad;
+      heard.pad = change.control;
+      CaptureSink sink = _captureSink;
+      sink(heard);
+    }
+  }
+}
+
+void DesktopInput::pressLane(size_t lane, LaneHolder holder, bool down) {
+  const bool before = _laneHolders[lane] != 0;
+  _laneHolders[lane] = down ? (_laneHolders[lane] | holder) : (_laneHolders[lane] & ~holder);
+  const bool after = _laneHolders[lane] != 0;
+  if (before == after) return;
+  emit(after ? TouchPhase::Began : TouchPhase::Ended, kLaneTouchIdBase + static_cast<int>(lane), _lanePoints[lane]);
 }
 
 // Enter without a focused text field activates a dialog's default button; a lane key
@@ -236,14 +302,14 @@ void DesktopInput::cancelAll() {
   for (const auto& [sdlId, finger] : _fingers) {
     event.touches.push_back({finger.first, finger.second.x, finger.second.y, _stampNs});
   }
-  for (size_t k = 0; k < _lanesHeld.size(); ++k) {
-    if (_lanesHeld[k]) {
+  for (size_t k = 0; k < _laneHolders.size(); ++k) {
+    if (_laneHolders[k]) {
       event.touches.push_back({kLaneTouchIdBase + static_cast<int>(k), _lanePoints[k].x, _lanePoints[k].y, _stampNs});
     }
   }
   _mouseDown = false;
   _fingers.clear();
-  _lanesHeld.fill(false);
+  _laneHolders.fill(0);
   if (!event.touches.empty() && _touchSink) _touchSink(event);
 }
 

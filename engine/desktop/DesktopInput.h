@@ -4,7 +4,11 @@
 // released at the screen point of lane k on the judge line, so keyboard play
 // is judged exactly like touch play. Escape (and the Android back key) is the
 // back action; "/" (unless it is a lane key) and Ctrl+F are the find action
-// while no text field has the keyboard; minimising or losing the focus sends the
+// while no text field has the keyboard. Controller controls bound to a lane
+// (LanePads) press and release the same lane touch through the same path as its
+// key, so they are judged alike; a lane held by both its key and its control is let
+// go when the last of them is. While a binding is captured, key and controller
+// presses go to the capture instead. Minimising or losing the focus sends the
 // game to the background (cancelling every touch held) and coming back brings it
 // to the foreground. Files dropped onto the window go to the drop sink, one call per drop.
 // Every touch carries the stamp of the SDL event it came from (see EventSampler).
@@ -20,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/ControllerInput.h"
 #include "desktop/LaneKeys.h"
+#include "desktop/LanePads.h"
 #include "input/Touch.h"
 #include "render/Viewport.h"
 
@@ -32,6 +38,14 @@ enum class InputAction { Back, Find, Background, Foreground, Quit };
 
 // Submit is Enter: a focused field's end of input, else a dialog's default button.
 enum class TextEdit { Insert, Backspace, Submit };
+
+// What a binding capture heard: a key, a controller control, or Escape (cancel).
+struct bind_input_t {
+  enum class Kind { Key, Pad, Cancel };
+  Kind kind = Kind::Cancel;
+  SDL_Keycode key = SDLK_UNKNOWN;  // Key
+  pad_control_t pad;               // Pad
+};
 
 class DesktopInput {
  public:
@@ -45,6 +59,7 @@ class DesktopInput {
   using TextSink = std::function<void(TextEdit, const std::string&)>;  // Insert carries UTF-8 text
   using WheelSink = std::function<void(Point2 at, float dy)>;           // design point under the mouse
   using DropSink = std::function<void(const std::vector<std::string>& paths)>;  // in the order dropped
+  using CaptureSink = std::function<void(const bind_input_t&)>;
 
   DesktopInput();
 
@@ -65,6 +80,15 @@ class DesktopInput {
   // (mouse coordinates), 0 when they equal the viewport's output pixels.
   void setViewport(const Viewport& viewport, int windowWidth = 0, int windowHeight = 0);
   void setLaneKeys(const LaneKeys::Keys& keys) { _laneKeys = keys; }
+  const LaneKeys::Keys& laneKeys() const { return _laneKeys; }
+  void setLanePads(const LanePads::Bindings& pads) { _lanePads = pads; }
+  const LanePads::Bindings& lanePads() const { return _lanePads; }
+  // While a sink is set, every key press (Escape as Cancel) and every controller press
+  // goes to it and plays no lane and acts nothing; releases of held lanes still end
+  // them. Mouse, fingers, window and text events go on as usual. Null ends the capture.
+  void setCaptureSink(CaptureSink sink) { _captureSink = std::move(sink); }
+  bool isCapturing() const { return static_cast<bool>(_captureSink); }
+  ControllerInput& controllers() { return _controllers; }
   // Design coordinates of the seven lane centres on the judge line. The game knows
   // where its lanes are and sets them; until it does, all lie at the design origin.
   void setLanePoints(const LanePoints& points) { _lanePoints = points; }
@@ -74,6 +98,10 @@ class DesktopInput {
   void startTextInput();
   void stopTextInput();
   bool isTextInputActive() const { return _textActive; }
+
+  // Releases that come with time, not with an event: a turntable that stopped turning
+  // (ControllerInput). Called once per batch of events; nowMs on SDL's clock.
+  void update(uint32_t nowMs);
 
   // True when the event became a touch, an action or text. stampNs: when the event was
   // taken (base/MonotonicClock.h), given to its touches; 0 for none.
@@ -86,6 +114,12 @@ class DesktopInput {
   bool handleMouse(const SDL_Event& event);
   bool handleFinger(const SDL_Event& event);
   bool handleKey(const SDL_Event& event);
+  bool captureKey(const SDL_Event& event);  // true when the capture took the event
+  bool handleController(const SDL_Event& event);
+  void applyControllerChanges(const std::vector<ControllerInput::change_t>& changes);
+  // The one way a lane is pressed and released, by its key and its controls alike.
+  enum LaneHolder : uint8_t { kHeldByKey = 1, kHeldByPad = 2 };
+  void pressLane(size_t lane, LaneHolder holder, bool down);
   bool handleEnter(const SDL_Event& event);
   bool handlePaste(const SDL_Event& event);  // only while a text field is focused
   bool handleWindow(const SDL_Event& event);
@@ -109,7 +143,10 @@ class DesktopInput {
   bool _mouseDown = false;
   Point2 _mouseAt;
   std::map<SDL_FingerID, std::pair<int, Point2>> _fingers;  // SDL finger -> our id, last point
-  std::array<bool, LaneKeys::kLaneCount> _lanesHeld{};
+  LanePads::Bindings _lanePads{};
+  ControllerInput _controllers;
+  CaptureSink _captureSink;
+  std::array<uint8_t, LaneKeys::kLaneCount> _laneHolders{};  // LaneHolder bits
   bool _inBackground = false;
   bool _textActive = false;
   int64_t _stampNs = 0;  // of the event being handled

@@ -2,6 +2,7 @@
 #include "desktop/LaneKeys.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "BuildSettings.h"
@@ -45,11 +46,27 @@ std::optional<LaneKeys::Keys> LaneKeys::parse(const std::string& list) {
   return keys;
 }
 
-LaneKeys::Keys LaneKeys::resolve(const std::string& optionValue) {
-  if (auto k = fromSetting(optionValue.c_str(), "--lane-keys")) return *k;
-  if (auto k = fromSetting(std::getenv("KORUMELI_LANE_KEYS"), "KORUMELI_LANE_KEYS")) return *k;
+std::optional<LaneKeys::Keys> LaneKeys::resolveGiven(const std::string& optionValue) {
+  if (auto k = fromSetting(optionValue.c_str(), "--lane-keys")) return k;
+  return fromSetting(std::getenv("KORUMELI_LANE_KEYS"), "KORUMELI_LANE_KEYS");
+}
+
+LaneKeys::Keys LaneKeys::defaults() {
   if (auto k = fromSetting(build_settings::LANE_KEYS, "the build setting")) return *k;
   return *parse(kDefault);
+}
+
+LaneKeys::Keys LaneKeys::resolve(const std::string& optionValue) { return resolveGiven(optionValue).value_or(defaults()); }
+
+std::string LaneKeys::format(const Keys& keys) {
+  std::string list;
+  for (SDL_Keycode key : keys) {
+    std::string name = SDL_GetKeyName(key);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
 }
 
 }  // namespace engine

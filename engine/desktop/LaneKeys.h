@@ -1,7 +1,7 @@
 // LaneKeys.h: the seven keys that play the lanes, left to right, as SDL key
 // names in a comma list ("s,d,f,space,j,k,l"). The first valid list wins:
-// the --lane-keys option, KORUMELI_LANE_KEYS, the LANE_KEYS build setting,
-// then the default.
+// the --lane-keys option, KORUMELI_LANE_KEYS, the player's stored binding (the
+// game hands it over), the LANE_KEYS build setting, then the default.
 #pragma once
 
 #include <SDL.h>
@@ -20,8 +20,15 @@ class LaneKeys {
 
   // Seven distinct known key names, spaces around names ignored; none otherwise.
   static std::optional<Keys> parse(const std::string& list);
-  // Logs each setting that is set but not valid.
+  // The keys given for this run: --lane-keys (optionValue), else KORUMELI_LANE_KEYS;
+  // none when neither is a valid list. Logs each that is set but not valid.
+  static std::optional<Keys> resolveGiven(const std::string& optionValue);
+  // The build setting's keys when they are valid, else kDefault.
+  static Keys defaults();
+  // resolveGiven, else defaults().
   static Keys resolve(const std::string& optionValue);
+  // The list parse() reads back: SDL's key names, lower case ("s,d,f,space,j,k,l").
+  static std::string format(const Keys& keys);
 };
 
 }  // namespace engine

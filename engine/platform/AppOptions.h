@@ -22,6 +22,7 @@ struct AppOptions {
   std::string caFile;      // --ca-file / KORUMELI_CA_FILE ("" = the system's store)
   std::string font;        // --font / KORUMELI_FONT ("" = found through fontconfig)
   std::string laneKeys;    // --lane-keys / KORUMELI_LANE_KEYS, comma-separated
+  bool laneKeysGiven = false;  // laneKeys came from one of those, not the build setting
 
   std::string legacyApiUrl;   // KORUMELI_LEGACY_API_URL
   std::string legacyApiKey;   // KORUMELI_LEGACY_API_KEY (secret)

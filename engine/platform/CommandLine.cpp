@@ -94,6 +94,7 @@ void CommandLine::applyEnvironment(const Environment& env, AppOptions& out) cons
   overrideFrom(env, "KORUMELI_CA_FILE", out.caFile);
   overrideFrom(env, "KORUMELI_FONT", out.font);
   overrideFrom(env, "KORUMELI_LANE_KEYS", out.laneKeys);
+  out.laneKeysGiven = env("KORUMELI_LANE_KEYS") != nullptr;
   overrideFrom(env, "KORUMELI_LEGACY_API_URL", out.legacyApiUrl);
   overrideFrom(env, "KORUMELI_LEGACY_API_KEY", out.legacyApiKey);
   overrideFrom(env, "KORUMELI_AD_APP_ID", out.adAppId);
@@ -113,7 +114,10 @@ bool CommandLine::applyEngineOption(const std::string& name, const std::string& 
   if (name == "content-url") out.contentUrl = value;
   if (name == "ca-file") out.caFile = value;
   if (name == "font") out.font = value;
-  if (name == "lane-keys") out.laneKeys = value;
+  if (name == "lane-keys") {
+    out.laneKeys = value;
+    out.laneKeysGiven = true;
+  }
   if (name == "frames" && !parseCount(value, 100000000, &out.frames)) {
     error = "--frames needs a whole number of frames from 1, not \"" + value + "\"";
     return false;

@@ -239,4 +239,38 @@ TEST(DesktopBackend, EventsAreTakenDuringALongFrameStep) {
   run.expectStampsWithin(15);
 }
 
+// A controller button pressed while a frame waits is taken and stamped then, as a key
+// is: its lane's touch carries the moment of the press, not the frame's.
+TEST(DesktopBackend, ControllerPressesAreTakenAndStampedLikeKeys) {
+  // The dummy driver's window never has the keyboard focus, without which SDL keeps
+  // joystick events from a window in the background.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int device = -1;
+  SDL_Joystick* stick = nullptr;
+  StampRun run;
+  run.run(
+      [&](Scene*, std::atomic<int>&) {  // the backend has started the joystick subsystem
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 0, 10, 0);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        stick = SDL_JoystickOpen(device);
+        ASSERT_NE(stick, nullptr);
+        char guid[33] = {};
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(stick), guid, sizeof guid);
+        LanePads::Bindings pads{};
+        pads[0] = LanePads::parseControl(std::string(guid) + ":b8").value();
+        DesktopBackend::getInstance()->input().setLanePads(pads);
+      },
+      [&](std::atomic<int>& frames) {
+        while (frames.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int64_t at = monotonicNs();
+        SDL_JoystickSetVirtualButton(stick, 8, 1);
+        SDL_JoystickClose(stick);  // ours; the backend keeps its own until it stops
+        return std::vector<int64_t>{at};
+      });
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+  ASSERT_EQ(run.delivered.size(), 1u);
+  run.expectStampsWithin(15);
+}
+
 }  // namespace

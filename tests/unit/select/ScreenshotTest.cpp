@@ -1,5 +1,5 @@
 // ScreenshotTest.cpp: renders the select screen (both lists out), the detail panel with
-// its pop-over, both tabs of the settings screen, both steps of the calibration, the
+// its pop-over, both tabs of the settings screen and its lane bindings, both steps of the calibration, the
 // result screen's timing panel and the other screen offscreen with the demo catalogue
 // (and once with local musics beside it), and checks each picture is drawn. The pictures
 // go to KORUMELI_SCREENSHOT_DIR when it is set (for looking at them), else to a temporary folder.
@@ -13,6 +13,7 @@
 #include "base/AutoreleasePool.h"
 #include "scenes/CalibrationScene.h"
 #include "scenes/ConfigScene.h"
+#include "scenes/KeyBindingScene.h"
 #include "scenes/ResultScene.h"
 #include "scenes/game/Judge.h"
 #include "sound/Sound.h"
@@ -29,6 +30,7 @@
 #include "support/LibraryRows.h"
 #include "ui/Widget.h"
 #include "support/TestEngine.h"
+#include "ui/ScrollView.h"
 #include "ui/WidgetDrawing.h"
 
 #include <SDL_image.h>
@@ -132,6 +134,13 @@ TEST_F(Screenshots, SelectDetailSettingsAndOther) {
   auto* config = dynamic_cast<ConfigScene*>(runningLayer());
   config->showSkinTab();
   shoot("settings-skin");
+  config->showGameTab();
+  config->getGameScroll()->jumpToBottom();
+  shoot("settings-game-end");
+  config->openKeyBindings();
+  shoot("key-bindings");
+  engine::Director::getInstance()->popScene();
+  runFrames(1);
   engine::Director::getInstance()->popScene();
 
   GameSettings::getInstance()->setValues(0, true);
