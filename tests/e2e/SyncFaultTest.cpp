@@ -25,6 +25,7 @@
 
 #include "support/GameRun.h"
 #include "support/NginxServer.h"
+#include "support/Process.h"
 #include "support/ScopedEnv.h"
 #include "support/SyncTree.h"
 #include "support/TestPaths.h"
@@ -210,27 +211,6 @@ std::string hostileContent(const std::vector<std::string>& names) {
   return root;
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// The exit status of a started game (-1 when killed by a signal); kills it when it
-// has not ended in time.
-int waitForExit(pid_t pid, std::chrono::seconds limit) {
-  int status = 0;
-  if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -2;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class SyncFaults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -260,13 +240,13 @@ TEST_F(SyncFaults, ServerDownAtStartUpShowsTheRetryDialogAndRetryCompletesTheSyn
                                 "quit\n");
   ASSERT_GT(pid, 0);
   // The refused catalogue request opens the dialog; only then does the server come back.
-  const bool refused = waitUntil([&] { return game->output().find(kNoCatalogue) != std::string::npos; },
+  const bool refused = testing_support::waitUntil([&] { return game->output().find(kNoCatalogue) != std::string::npos; },
                                  std::chrono::seconds(120));
   if (refused) {
     EXPECT_TRUE(server.restart()) << server.errorLog();
     std::ofstream(back) << "1";
   }
-  EXPECT_EQ(waitForExit(pid, std::chrono::seconds(600)), 0) << game->output();
+  EXPECT_EQ(testing_support::waitForExit(pid, std::chrono::seconds(600)), 0) << game->output();
   ASSERT_TRUE(refused) << game->output();
   EXPECT_EQ(cachedAssets(game->dataDir), expectedAssets());
   EXPECT_GT(cachedAssets(game->dataDir), 0u);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "PlayCoreSupport.h"
+#include "LibraryPlayFixture.h"
 #include "base/Scene.h"
 #include "library/LibraryImporter.h"
 #include "library/LibraryIndex.h"
@@ -47,68 +47,26 @@ std::vector<uint8_t> decayingTone(double hz, double seconds) {
   return {image.begin(), image.end()};
 }
 
-class KeysoundPlayTest : public PlayCoreTest {
+class KeysoundPlayTest : public LibraryPlayFixture {
  protected:
+  // The fixture's bells stand as the judge sounds: one that rang would show in the output.
   void SetUp() override {
-    PlayCoreTest::SetUp();
-    testing_support::releaseDataSingletons();
-    ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(_dir + "/store.db"));
-    // Judge sounds that would ring for a second at every hit, were they played.
-    fs::create_directories(_dir + "/se/parts/se/standard");
-    for (const char* grade : {"perfect", "great", "good"}) {
-      fs::copy_file("/usr/share/sounds/freedesktop/stereo/bell.oga", _dir + "/se/parts/se/standard/" + grade + ".ogg");
-    }
-    auto* files = engine::FileUtils::getInstance();
-    _savedPaths = files->getSearchPaths();
-    files->setSearchPaths({testing_support::dataPath("hud/skin/"), testing_support::dataPath("skin/"), _dir + "/se/"});
-    _env = std::make_shared<GamePlayEnvironment>(
-        "https://127.0.0.1:9/", [this](const std::string& next) { _left = next; },
-        [this](const std::string& reason) { _refusal = reason; });
-    GameScene::setEnvironment(_env);
-
+    LibraryPlayFixture::SetUp();
     const std::string set = _dir + "/walk";
     fs::copy(testing_support::dataPath("library_keysounds/walk"), set);
     ASSERT_TRUE(writeFile(set + "/kick.wav", decayingTone(80, 0.10)));
     ASSERT_TRUE(writeFile(set + "/snare.wav", decayingTone(300, 0.08)));
     ASSERT_TRUE(writeFile(set + "/hat.wav", decayingTone(3000, 0.03)));
     ASSERT_TRUE(writeFile(set + "/bass.wav", decayingTone(110, 0.15)));
-    library::LibraryIndex index;
-    ASSERT_TRUE(index.open(_dir));
-    library::LibraryImporter importer(&index, {}, nullptr);
-    ASSERT_EQ(importer.importPaths({set}).importedCharts, 2);
-    _music = index.listMusics().at(0);
-  }
-  void TearDown() override {
-    GameScene::waitForLoaders(5000);
-    GameScene::setEnvironment(nullptr);
-    PlayCoreTest::TearDown();
-    engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
-    testing_support::releaseDataSingletons();
-    engine::KeyValueStore::getInstance()->close();
+    ASSERT_NO_FATAL_FAILURE(importSet(set, 2));
   }
 
-  GameScene* load() {
-    PlayData::getInstance()->setMusicId(_music.id);
-    PlayData::getInstance()->setDifficulty(DIFFICULTY_NORMAL);
-    GameScene* game = GameScene::create();
-    if (!game) return nullptr;
-    _scene->addChild(game);
-    for (int i = 0; i < 5000 && game->getState() == GameScene::State::LOADING; ++i) {
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loader runs on its own thread
-    }
-    return game;
-  }
+  GameScene* load() { return LibraryPlayFixture::load(DIFFICULTY_NORMAL, false); }
   // Frames until the play clock reaches music time ms; the output frame of music time 0.
   void playTo(GameScene* game, int64_t ms) {
     while (game->getCurrentTime() < ms + kLeadMs && game->getState() == GameScene::State::PLAYING) frame();
   }
   sound::SoundDeviceVirtual* device() { return sound::Sound::getInstance()->getVirtualDevice(); }
-
-  std::shared_ptr<GamePlayEnvironment> _env;
-  std::vector<std::string> _savedPaths;
-  library::library_music_t _music;
-  std::string _left, _refusal;
 };
 
 }  // namespace

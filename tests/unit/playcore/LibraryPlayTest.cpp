@@ -4,21 +4,12 @@
 // no content server; and refused with the file's name once its audio is gone.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "PlayCoreSupport.h"
-#include "base/Scene.h"
-#include "library/LibraryImporter.h"
-#include "library/LibraryIndex.h"
-#include "platform/FileUtils.h"
-#include "platform/KeyValueStore.h"
-#include "scenes/game/GamePlayEnvironment.h"
+#include "LibraryPlayFixture.h"
 #include "scenes/game/GameScene.h"
 #include "scenes/game/PlayData.h"
 #include "support/ChartSetMaker.h"
-#include "support/DataSingletons.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -27,70 +18,23 @@ namespace playcore_test {
 
 namespace {
 
-class LibraryPlayTest : public PlayCoreTest {
+class LibraryPlayTest : public LibraryPlayFixture {
  protected:
   void SetUp() override {
-    PlayCoreTest::SetUp();
-    testing_support::releaseDataSingletons();
-    ASSERT_TRUE(engine::KeyValueStore::getInstance()->open(_dir + "/store.db"));
-    fs::create_directories(_dir + "/se/parts/se/standard");
-    for (const char* grade : {"perfect", "great", "good"}) {
-      fs::copy_file("/usr/share/sounds/freedesktop/stereo/bell.oga", _dir + "/se/parts/se/standard/" + grade + ".ogg");
-    }
-    auto* files = engine::FileUtils::getInstance();
-    _savedPaths = files->getSearchPaths();
-    files->setSearchPaths({testing_support::dataPath("hud/skin/"), testing_support::dataPath("skin/"), _dir + "/se/"});
-    // The game's environment, on an address where no server answers.
-    _env = std::make_shared<GamePlayEnvironment>(
-        "https://127.0.0.1:9/", [this](const std::string& next) { _left = next; },
-        [this](const std::string& reason) { _refusal = reason; });
-    GameScene::setEnvironment(_env);
-
+    LibraryPlayFixture::SetUp();
     const auto mp3 = testing_support::makeToneMp3(_dir, 4);
     ASSERT_FALSE(mp3.empty()) << "lame is needed to make the MP3 audio";
     const std::string set = _dir + "/set.osz";
     ASSERT_TRUE(writeFile(set, testing_support::makeTestSet(mp3)));
-    library::LibraryIndex index;
-    ASSERT_TRUE(index.open(_dir));
-    library::LibraryImporter importer(&index, {}, nullptr);
-    ASSERT_EQ(importer.importPaths({set}).importedCharts, 2);
-    const auto musics = index.listMusics();
-    ASSERT_EQ(musics.size(), 1u);
-    _music = musics[0];
-  }
-  void TearDown() override {
-    GameScene::waitForLoaders(5000);
-    GameScene::setEnvironment(nullptr);
-    PlayCoreTest::TearDown();
-    engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
-    testing_support::releaseDataSingletons();
-    engine::KeyValueStore::getInstance()->close();
+    ASSERT_NO_FATAL_FAILURE(importSet(set, 2));
   }
 
   // The autoplayed play of the difficulty, once it has loaded (or was refused).
-  GameScene* load(DIFFICULTY difficulty) {
-    PlayData::getInstance()->setMusicId(_music.id);
-    PlayData::getInstance()->setDifficulty(difficulty);
-    GameScene* game = GameScene::create();
-    if (!game) return nullptr;
-    _scene->addChild(game);
-    game->setAutoPlay(0);
-    for (int i = 0; i < 5000 && game->getState() == GameScene::State::LOADING; ++i) {
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loader runs on its own thread
-    }
-    return game;
-  }
+  GameScene* load(DIFFICULTY difficulty) { return LibraryPlayFixture::load(difficulty, true); }
   // Frames until the play has left for the next screen (at most 30 s of play).
   void runToEnd(GameScene* game) {
     for (int i = 0; i < 60 * 30 && _left.empty() && game->getState() != GameScene::State::FAILED; ++i) frame();
   }
-
-  std::shared_ptr<GamePlayEnvironment> _env;
-  std::vector<std::string> _savedPaths;
-  library::library_music_t _music;
-  std::string _left;
-  std::string _refusal;
 };
 
 }  // namespace
