@@ -30,13 +30,17 @@ SoundWatch::SoundWatch() {
   renderBlock();
 }
 
-SoundWatch::~SoundWatch() {
-  engine::Button::setDefaultClickHandler(nullptr);
+void stopSoundEngine() {
   sound::Sound::getInstance()->finalize();
   SoundManager::releaseInstance();
   sound::SoundNodePool::releaseInstance();
   sound::Sound::releaseInstance();
   sound::SoundCommandManager::releaseInstance();
+}
+
+SoundWatch::~SoundWatch() {
+  engine::Button::setDefaultClickHandler(nullptr);
+  stopSoundEngine();
 }
 
 void SoundWatch::mix() {

@@ -14,6 +14,11 @@
 
 namespace testing_support {
 
+// Finalises the sound engine and releases its singletons, the game's background music
+// player among them (before the nodes go: its source still has a parent then), so the
+// next test starts with no source of this one.
+void stopSoundEngine();
+
 class SoundWatch {
  public:
   SoundWatch();   // starts the engine on the virtual device, then GameApp::registerCommonSounds

@@ -13,11 +13,10 @@
 #include "scenes/ConfigScene.h"
 #include "sound/Sound.h"
 #include "sound/SoundClock.h"
-#include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
-#include "sound/SoundNodePool.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "support/SoundWatch.h"
 
 class CalibrationScreen : public SelectTestEnv {
  protected:
@@ -30,10 +29,7 @@ class CalibrationScreen : public SelectTestEnv {
     sound::SoundClock::useSystemClock();
     engine::Director::getInstance()->end();
     engine::AutoreleasePool::getInstance().drain();
-    sound::Sound::getInstance()->finalize();
-    sound::SoundNodePool::releaseInstance();
-    sound::Sound::releaseInstance();
-    sound::SoundCommandManager::releaseInstance();
+    testing_support::stopSoundEngine();
     SelectTestEnv::TearDown();
   }
   // The settings screen over an empty one, then the calibration over it.

@@ -12,11 +12,10 @@
 #include "scenes/GameConfigs.h"
 #include "scenes/Common.h"
 #include "sound/Sound.h"
-#include "sound/SoundCommandManager.h"
-#include "sound/SoundNodePool.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "support/SoundWatch.h"
 
 class ConfigScreen : public SelectTestEnv {
  protected:
@@ -207,9 +206,6 @@ TEST_F(ConfigScreen, NoticeOnlyWithoutAWorkingAudioOutput) {
     EXPECT_EQ(config->getLayout()->getChildByName(ConfigScene::CALIBRATE_BUTTON)->isVisible(), !c.notice);
     engine::Director::getInstance()->end();
     engine::AutoreleasePool::getInstance().drain();
-    sound::Sound::getInstance()->finalize();
-    sound::SoundNodePool::releaseInstance();
-    sound::Sound::releaseInstance();
-    sound::SoundCommandManager::releaseInstance();
+    testing_support::stopSoundEngine();
   }
 }

@@ -39,11 +39,10 @@
 #include "scenes/TitleScene.h"
 #include "scenes/game/Judge.h"
 #include "sound/Sound.h"
-#include "sound/SoundCommandManager.h"
-#include "sound/SoundNodePool.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/WidgetDrawing.h"
+#include "support/SoundWatch.h"
 
 namespace {
 
@@ -247,10 +246,7 @@ TEST_F(EnglishScreens, CalibrationResultAndTheSyncsOfflineOffer) {
 
   engine::Director::getInstance()->end();
   engine::AutoreleasePool::getInstance().drain();
-  sound::Sound::getInstance()->finalize();
-  sound::SoundNodePool::releaseInstance();
-  sound::Sound::releaseInstance();
-  sound::SoundCommandManager::releaseInstance();
+  testing_support::stopSoundEngine();
 }
 
 // The play field's layouts come with the skins; they are read through the same hook.

@@ -17,9 +17,7 @@
 #include "scenes/ResultScene.h"
 #include "scenes/game/Judge.h"
 #include "sound/Sound.h"
-#include "sound/SoundCommandManager.h"
 #include "sound/SoundDeviceVirtual.h"
-#include "sound/SoundNodePool.h"
 #include "scenes/MusicInformation.h"
 #include "scenes/MusicListController.h"
 #include "scenes/MusicListItemManager.h"
@@ -27,6 +25,7 @@
 #include "scenes/OtherScene.h"
 #include "scenes/Common.h"
 #include "scenes/SelectScene.h"
+#include "support/SoundWatch.h"
 #include "support/LibraryRows.h"
 #include "ui/Widget.h"
 #include "support/TestEngine.h"
@@ -221,10 +220,7 @@ TEST_F(Screenshots, CalibrationStepsAndTheResultsTimingPanel) {
 
   engine::Director::getInstance()->end();
   engine::AutoreleasePool::getInstance().drain();
-  sound::Sound::getInstance()->finalize();
-  sound::SoundNodePool::releaseInstance();
-  sound::Sound::releaseInstance();
-  sound::SoundCommandManager::releaseInstance();
+  testing_support::stopSoundEngine();
 }
 
 // The demo catalogue with two imported musics (their jackets drawn at import size) and the
