@@ -5,7 +5,7 @@
 // steps, the result with its timing panel, and every skin's pause menu and telops. No label or button title the player can see may
 // keep kana or kanji, apart from content names (titles, artists, readings, introductions)
 // and "日本語" in the language row. The pictures go to KORUMELI_SCREENSHOT_DIR when set.
-#include "SelectTestEnv.h"
+#include "ScreenshotEnv.h"
 
 #include <SDL_image.h>
 
@@ -42,16 +42,10 @@
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/WidgetDrawing.h"
+#include "support/GameRun.h"
 #include "support/SoundWatch.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Kana, kanji, CJK punctuation and full-width forms.
 bool hasJapanese(const std::string& text) {
@@ -76,41 +70,18 @@ void collectNames(const MusicNode::Ptr& node, std::vector<std::string>& names) {
 
 }  // namespace
 
-class EnglishScreens : public SelectTestEnv {
+class EnglishScreens : public ScreenshotEnv {
  protected:
   void SetUp() override {
-    SelectTestEnv::SetUp();
-    const char* target = std::getenv("KORUMELI_SCREENSHOT_DIR");
-    out = target ? target : testing_support::makeTempDir("english-shots");
-    std::filesystem::create_directories(out);
-    engine::RendererConfig config;
-    config.headless = true;
-    ASSERT_TRUE(renderer.init(config));
-    engine::WidgetDrawing::install(drawer);
-    drawer.install(*engine::Director::getInstance());
-    loadDemoCatalogue();
+    ScreenshotEnv::SetUp();
     Localization::installLayoutHook();
     ASSERT_TRUE(Localization::getInstance()->setLanguage(Localization::ENGLISH));
   }
   void TearDown() override {
     engine::LayoutReader::setTextHook(nullptr);
     Localization::releaseInstance();
-    drawer.uninstall();
-    SelectTestEnv::TearDown();
+    ScreenshotEnv::TearDown();
     AssetsManager::releaseInstance();
-    renderer.shutdown();
-  }
-
-  void loadDemoCatalogue() {
-    MusicInfo::getInstance()->clear();
-    ArtistInfo::getInstance()->clear();
-    const std::string content = testing_support::buildPath("content/");
-    ASSERT_TRUE(CatalogueReader::read(readText(content + "configs/configs.json")));
-    std::filesystem::create_directories(dir + "/korumeli");
-    for (const char* folder : {"music-image", "artist-image"})
-      std::filesystem::copy(content + folder, dir + "/korumeli/" + folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    MusicNode::setup();
   }
 
   // Content names, longest first: they are taken out of a text before it is checked.
@@ -147,10 +118,8 @@ class EnglishScreens : public SelectTestEnv {
   }
 
   void check(const std::string& name) {
-    runFrames(40);
-    SDL_Surface* frame = renderer.readFrame();
+    SDL_Surface* frame = capture(name + "-en");
     ASSERT_NE(frame, nullptr);
-    IMG_SavePNG(frame, (out + "/" + name + "-en.png").c_str());
     SDL_FreeSurface(frame);
     EXPECT_EQ(japaneseLeft(engine::Director::getInstance()->getRunningScene()), std::vector<std::string>()) << name;
   }
@@ -164,13 +133,8 @@ class EnglishScreens : public SelectTestEnv {
     }
     return done();
   }
-  static engine::Node* runningLayer() { return engine::Director::getInstance()->getRunningScene()->getChildren().at(0); }
   template <class T>
   static T* layer() { return dynamic_cast<T*>(runningLayer()); }
-
-  engine::Renderer renderer;
-  engine::SceneDrawer drawer{renderer};
-  std::string out;
 };
 
 TEST_F(EnglishScreens, TitleSelectSettingsOtherAndTheirDialogs) {
@@ -237,7 +201,7 @@ TEST_F(EnglishScreens, CalibrationResultAndTheSyncsOfflineOffer) {
   const music_info_t& music = MusicInfo::getInstance()->getInfoList().front();
   const std::vector<uint8_t> package = {'z', 'i', 'p'};
   ASSERT_TRUE(AssetsManager::getInstance()->writeAssetFile("music/" + music.hash_data + ".zip", &package, music.md5));
-  ASSERT_TRUE(OfflineCatalogue::store(readText(testing_support::buildPath("content/configs/configs.json"))));
+  ASSERT_TRUE(OfflineCatalogue::store(testing_support::readText(testing_support::buildPath("content/configs/configs.json"))));
   ContentServer::setBaseUrl("http://127.0.0.1:9/");
   engine::Director::getInstance()->replaceScene(LoginScene::createScene());
   runFrames(1);

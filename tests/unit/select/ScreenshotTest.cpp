@@ -3,7 +3,7 @@
 // result screen's timing panel and the other screen offscreen with the demo catalogue
 // (and once with local musics beside it), and checks each picture is drawn. The pictures
 // go to KORUMELI_SCREENSHOT_DIR when it is set (for looking at them), else to a temporary folder.
-#include "SelectTestEnv.h"
+#include "ScreenshotEnv.h"
 
 #include "data/CatalogueReader.h"
 #include "layout/Timeline.h"
@@ -42,13 +42,6 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Distinct colours in a coarse sample of the frame: a blank or one-colour frame has few.
 size_t colourCount(SDL_Surface* frame) {
   std::set<uint32_t> colours;
@@ -60,46 +53,14 @@ size_t colourCount(SDL_Surface* frame) {
 
 }  // namespace
 
-class Screenshots : public SelectTestEnv {
+class Screenshots : public ScreenshotEnv {
  protected:
-  void SetUp() override {
-    SelectTestEnv::SetUp();
-    const char* target = std::getenv("KORUMELI_SCREENSHOT_DIR");
-    out = target ? target : testing_support::makeTempDir("select-shots");
-    std::filesystem::create_directories(out);
-    engine::RendererConfig config;
-    config.headless = true;
-    ASSERT_TRUE(renderer.init(config));
-    engine::WidgetDrawing::install(drawer);
-    drawer.install(*engine::Director::getInstance());
-    MusicInfo::getInstance()->clear();
-    ArtistInfo::getInstance()->clear();
-    const std::string content = testing_support::buildPath("content/");
-    ASSERT_TRUE(CatalogueReader::read(readText(content + "configs/configs.json")));
-    std::filesystem::create_directories(dir + "/korumeli");
-    for (const char* folder : {"music-image", "artist-image"})
-      std::filesystem::copy(content + folder, dir + "/korumeli/" + folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    MusicNode::setup();
-  }
-  void TearDown() override {
-    drawer.uninstall();
-    SelectTestEnv::TearDown();
-    renderer.shutdown();
-  }
   void shoot(const std::string& name) {
-    runFrames(40);
-    SDL_Surface* frame = renderer.readFrame();
+    SDL_Surface* frame = capture(name);
     ASSERT_NE(frame, nullptr);
-    IMG_SavePNG(frame, (out + "/" + name + ".png").c_str());
     EXPECT_GT(colourCount(frame), 40u) << name;
     SDL_FreeSurface(frame);
   }
-  static engine::Node* runningLayer() { return engine::Director::getInstance()->getRunningScene()->getChildren().at(0); }
-
-  engine::Renderer renderer;
-  engine::SceneDrawer drawer{renderer};
-  std::string out;
 };
 
 TEST_F(Screenshots, SelectDetailSettingsAndOther) {
