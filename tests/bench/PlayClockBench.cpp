@@ -29,29 +29,13 @@
 #include "sound/SoundDeviceVirtual.h"
 #include "sound/SoundNodePool.h"
 #include "sound/SoundSource.h"
+#include "support/LengthOnlyBuffer.h"
 #include "support/SimulatedSoundCard.h"
 
 namespace {
 
 constexpr int kRate = 48000;
 constexpr int kBlockFrames = 384;
-
-// A music of any length without samples.
-class LengthOnlyBuffer : public sound::ISoundBuffer {
- public:
-  explicit LengthOnlyBuffer(int frames) : _frames(frames) {}
-  int writeBuffer(int16_t*, int frameCount, int startFrame, const sound_info_t&, float) override {
-    return std::clamp(_frames - startFrame, 0, frameCount);
-  }
-  const sound_info_t* getInfo() const override { return &_info; }
-  int getSampleLength() const override { return _frames; }
-  void insertBuffer(int, int) override {}
-  double calcRms() const override { return 0; }
-
- private:
-  int _frames;
-  sound_info_t _info{kRate, 16, 2};
-};
 
 // The sound engine on the virtual device; a real-time device of the benchmark's own
 // feeds it through Recorder, so the stamps can be kept.
@@ -116,7 +100,7 @@ void reportErrors(benchmark::State& state, const std::vector<double>& errorsUs) 
 void BM_PlayClock_SimulatedCard(benchmark::State& state) {
   for (auto _ : state) {
     Engine engineScope;
-    auto source = sound::SoundSource::create(std::make_shared<LengthOnlyBuffer>(kRate * 660));
+    auto source = sound::SoundSource::create(std::make_shared<testing_support::LengthOnlyBuffer>(kRate * 660));
     source->play(false);
     testing_support::SimulatedSoundCard card(sound::Sound::getInstance()->getVirtualDevice(), {});
     const int64_t settledNs = card.nextCallbackNs() + 1'000'000'000;
@@ -136,7 +120,7 @@ BENCHMARK(BM_PlayClock_SimulatedCard)->Iterations(1)->Unit(benchmark::kMilliseco
 
 // Four seconds of a real-time device; the clock is read every 0.3 ms from this thread.
 void measureRealTime(benchmark::State& state, sound::SoundDevice& device, Recorder& recorder) {
-  auto source = sound::SoundSource::create(std::make_shared<LengthOnlyBuffer>(kRate * 60));
+  auto source = sound::SoundSource::create(std::make_shared<testing_support::LengthOnlyBuffer>(kRate * 60));
   source->play(false);
   const sound_info_t format{kRate, 16, 2};
   if (device.initialize(&format) != 0) {

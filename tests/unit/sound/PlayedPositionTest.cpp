@@ -12,6 +12,7 @@
 #include "SoundTestSupport.h"
 #include "sound/SoundClock.h"
 #include "sound/SoundOutputClock.h"
+#include "support/LengthOnlyBuffer.h"
 #include "support/SimulatedSoundCard.h"
 
 using namespace sound_test;
@@ -24,25 +25,8 @@ constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kSecond = 1000 * kMs;
 constexpr double kFramesPerMs = 48.0;
 
-// A silent buffer of any length that holds no samples: a two-hour music in no memory.
-class LengthOnlyBuffer : public sound::ISoundBuffer {
- public:
-  explicit LengthOnlyBuffer(int frames) : _frames(frames) {}
-  int writeBuffer(int16_t*, int frameCount, int startFrame, const sound_info_t&, float) override {
-    return std::clamp(_frames - startFrame, 0, frameCount);
-  }
-  const sound_info_t* getInfo() const override { return &_info; }
-  int getSampleLength() const override { return _frames; }
-  void insertBuffer(int, int) override {}
-  double calcRms() const override { return 0; }
-
- private:
-  int _frames;
-  sound_info_t _info{48000, 16, 2};
-};
-
 std::shared_ptr<SoundSource> playLongSource(int64_t seconds) {
-  auto source = SoundSource::create(std::make_shared<LengthOnlyBuffer>(static_cast<int>(seconds * 48000)));
+  auto source = SoundSource::create(std::make_shared<testing_support::LengthOnlyBuffer>(static_cast<int>(seconds * 48000)));
   source->play(false);
   return source;
 }
